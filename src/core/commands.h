@@ -1,0 +1,17 @@
+// Handlers of the main command table, declared where the table is built.
+// Each subsystem defines its handlers in its own files.
+#pragma once
+
+#include "core/dispatcher.h"
+
+namespace quarx {
+
+class Debugger;
+
+// General commands.
+Status CmdQuit(Debugger& d, const char* args);
+
+// Processor module.
+Status CmdFoo(Debugger& d, const char* args);
+
+}  // namespace quarx

@@ -1,0 +1,17 @@
+#include "core/debugger.h"
+
+#include "ui/console.h"
+#include "ui/window_system.h"
+
+namespace quarx {
+
+Debugger::Debugger(std::unique_ptr<Console> console)
+    : ui_(std::make_unique<WindowSystem>(std::move(console))) {
+  for (TextWindow* w : {&MenuBarWindow, &RegisterWindow, &StatusWindow, &ViewerWindow,
+                        &ViewerStatusWindow, &DataWindow, &CommandWindow, &ScrollBarWindow})
+    w->system = ui_.get();
+}
+
+Debugger::~Debugger() = default;
+
+}  // namespace quarx

@@ -1,0 +1,52 @@
+// The Debugger owns the state of every subsystem for one run.  Each
+// subsystem is a class holding its own tables and variables and reaching
+// the others through the Debugger; tests build a fresh Debugger on a memory
+// console and the simulation target.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "core/settings.h"
+#include "core/status.h"
+#include "ui/textwind.h"
+
+namespace quarx {
+
+class Console;
+class WindowSystem;
+
+class Debugger {
+ public:
+  explicit Debugger(std::unique_ptr<Console> console);
+  ~Debugger();
+  Debugger(const Debugger&) = delete;
+  Debugger& operator=(const Debugger&) = delete;
+
+  Settings settings;
+
+  // The one command-line buffer: the prompt, command files, menus and
+  // dialogs leave the next line here.
+  static constexpr int kCommandLength = 80;
+  char CommandBuffer[kCommandLength + 1] = {};
+
+  // Message composed by a handler that returns err::kErrorText.
+  std::string ErrorText;
+
+  // Error left by a transfer that Ctrl-C aborted; taken by the main loop.
+  Status PendingError = 0;
+
+  std::string HelpFilePath;
+  std::string ProgramDirectory;  // directory of the running executable
+
+  // The eight main-screen windows.
+  TextWindow MenuBarWindow, RegisterWindow, StatusWindow, ViewerWindow, ViewerStatusWindow,
+      DataWindow, CommandWindow, ScrollBarWindow;
+
+  WindowSystem& ui() { return *ui_; }
+
+ private:
+  std::unique_ptr<WindowSystem> ui_;
+};
+
+}  // namespace quarx

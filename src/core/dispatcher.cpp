@@ -1,0 +1,77 @@
+#include "core/dispatcher.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "core/debugger.h"
+#include "core/error_box.h"
+
+namespace quarx {
+
+const char* const BlankDelimiters = " \t\r\n";
+
+void SkipBlanks(const char*& cursor) {
+  while (*cursor == ' ' || *cursor == '\t') ++cursor;
+}
+
+int NextToken(const char*& cursor, const char* delimiters, char* token, int tokenSize) {
+  SkipBlanks(cursor);
+  int length = 0;
+  while (cursor[length] != '\0' && std::strchr(delimiters, cursor[length]) == nullptr) {
+    if (length < tokenSize - 1) token[length] = cursor[length];
+    ++length;
+  }
+  if (tokenSize > 0) token[length < tokenSize ? length : tokenSize - 1] = '\0';
+  cursor += length;
+  return length;
+}
+
+bool SameKeyword(const char* keyword, const char* token, int length) {
+  if (static_cast<int>(std::strlen(keyword)) != length) return false;
+  for (int j = 0; j < length; ++j)
+    if (((keyword[j] ^ token[j]) & ~0x20) != 0) return false;
+  return true;
+}
+
+int FindKeyword(const char* token, int length, const CommandEntry* table) {
+  for (int i = 0; table[i].keyword[0] != '\0'; ++i)
+    if (SameKeyword(table[i].keyword, token, length)) return i;
+  return -1;
+}
+
+Status ExecuteCommand(Debugger& d, const char* line) {
+  char keyword[Debugger::kCommandLength + 1];
+  const char* cursor = line;
+  int length = NextToken(cursor, BlankDelimiters, keyword, sizeof keyword);
+  SkipBlanks(cursor);
+  if (length == 0) return err::kOk;
+  if (length > Debugger::kCommandLength) return err::kUnknownCommand;
+  for (const CommandEntry* table : {ProcessorCommands, MainCommands}) {
+    int index = FindKeyword(keyword, length, table);
+    if (index >= 0) return table[index].handler(d, cursor);
+  }
+  return err::kUnknownCommand;
+}
+
+Status RunCommandLine(Debugger& d, const char* line) {
+  if (line[0] == '\0') return err::kOk;
+  Status status = ExecuteCommand(d, line);
+  if (status != err::kOk) ShowErrorBox(d, ErrorMessage(d, status), line);
+  return err::kOk;
+}
+
+Status OpenFileArgument(Debugger& d, std::string& name, const char*& cursor, const char* mode,
+                        std::FILE** file) {
+  char token[256];
+  int length = NextToken(cursor, BlankDelimiters, token, sizeof token);
+  if (length == 0) return err::kNoFileSpecified;
+  name.assign(cursor - length, length);
+  *file = std::fopen(name.c_str(), mode);
+  if (*file == nullptr) {
+    d.ErrorText = "Cannot open " + name;
+    return err::kErrorText;
+  }
+  return err::kOk;
+}
+
+}  // namespace quarx

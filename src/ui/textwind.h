@@ -1,0 +1,56 @@
+// Text windows: rectangular windows on the 80-column cell screen, the
+// window stack with save-under, formatted output (wprintf), frames, the
+// one-line editor and the key push-back over keyboard and mouse input.
+//
+// Every function here reaches the screen through the window's WindowSystem,
+// so a window must be bound to one (TextWindow w{&system}) before use.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "core/status.h"
+
+namespace quarx {
+
+class WindowSystem;
+
+struct TextWindow {
+  WindowSystem* system = nullptr;
+  std::uint8_t top = 0;     // screen row of the first interior row
+  std::uint8_t height = 0;  // interior rows
+  std::uint8_t left = 0;    // screen column of the first interior column
+  std::uint8_t width = 0;   // interior columns
+  std::uint8_t normalColour = 0x07;
+  std::uint8_t highlightColour = 0x0F;  // selected by the 0xFE marker
+  std::uint8_t selectColour = 0x70;     // selected by the 0xFD marker
+  std::uint8_t currentColour = 0x07;
+  std::uint8_t cursorColumn = 0;
+  std::uint8_t cursorRow = 0;  // 255 addresses the top border line
+  std::uint8_t border = 0;     // 0 none, odd single line, even double line
+  std::vector<std::uint8_t> savedScreen;  // cells under an open window
+  bool open = false;
+  TextWindow* next = nullptr;  // next window down the stack
+};
+
+// Colour markers inside wprintf text; they take no cell.
+constexpr char kNormalMark = '\xFF';
+constexpr char kHighlightMark = '\xFE';
+constexpr char kSelectMark = '\xFD';
+
+// Largest text one wprintf call may format.
+constexpr int kWprintfLimit = 300;
+
+Status WindowOpen(TextWindow& w, int border, const char* title);
+Status WindowClose(TextWindow& w);
+Status WindowFrame(TextWindow& w, int column, int row, int width, int height, int style,
+                   const char* title);
+void WindowGoto(TextWindow& w, int column, int row);
+int wprintf(TextWindow& w, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// One-line editor at the window's cursor position.  history holds
+// historyCount lines (0 = no history, as in dialog fields).
+int EditLine(TextWindow& w, int fieldWidth, char* buffer, int maxLength, int* endKey,
+             char (*history)[81], int* historyIndex, int historyCount);
+
+}  // namespace quarx
