@@ -1,0 +1,95 @@
+// qxbmap: turns a BSO linker map into a command file of DEF lines, one for
+// each symbol of the map's global and local symbol tables.
+#include <cstdio>
+#include <cstring>
+
+#include "frame.h"
+
+namespace {
+
+using qxconv::Field;
+using qxconv::LineReader;
+using qxconv::WithUsage;
+
+const qxconv::Program kProgram = {
+    "\nBSO (tm) symbol processor version 1.2\n",
+    "\n\nQXBMAP processes a map file output by BSO MLINK II into a command file"
+    "\nwhich can be executed by Quarx to define the symbols."
+    "\n\nUse MLINK II to generate a mapfile."
+    "\n\nThen use QXBMAP to generate the Quarx command file:\n   QXBMAP mapfile cmdfile",
+    stdout,
+};
+
+struct Words {
+  int count = 0;  // 0 to 2
+  Field first, second;
+};
+
+Words SplitWords(const char* line) {
+  Words words;
+  int found = std::sscanf(line, "%" QX_FIELD_WIDTH "s %" QX_FIELD_WIDTH "s", words.first,
+                          words.second);
+  words.count = found < 0 ? 0 : found;
+  return words;
+}
+
+bool IsTableHeader(const Words& words) {
+  return words.count == 2 && std::strcmp(words.second, "Symbol") == 0 &&
+         (std::strcmp(words.first, "Global") == 0 || std::strcmp(words.first, "Local") == 0);
+}
+
+// Title and ruler lines between and inside the tables.
+bool IsTableFrame(const Words& words) {
+  static const char* const kTitleWords[] = {"Memory", "Map", "Global", "Local"};
+  if (words.count < 1 || words.first[0] == '-') return true;
+  for (const char* title : kTitleWords) {
+    if (std::strcmp(words.first, title) == 0) return true;
+  }
+  return false;
+}
+
+// Entries "NAME value" side by side; an entry counts when a blank follows
+// its value.
+void ConvertSymbolLine(const char* line, std::FILE* out) {
+  const char* at = line;
+  for (;;) {
+    Field name;
+    unsigned value = 0;
+    char after = 0, next = 0;
+    int consumed = 0;
+    if (std::sscanf(at, "%" QX_FIELD_WIDTH "s %x%c%c%n", name, &value, &after, &next,
+                    &consumed) != 4 || consumed <= 0) {
+      return;
+    }
+    if (after == ' ' && qxconv::IsSymbolName(name)) std::fprintf(out, "DEF %s 0%x\n", name, value);
+    at += consumed;
+  }
+}
+
+int Run(int argc, char** argv) {
+  qxconv::WriteBanner(kProgram);
+  if (argc < 3) return qxconv::UsageError(kProgram);
+  qxconv::InputFile input;
+  if (!input.Open(argv[1])) {
+    return qxconv::FileError(kProgram, "Cannot open input file %s", argv[1], WithUsage::kNo);
+  }
+  qxconv::OutputFile output;
+  if (!output.Open(argv[2])) {
+    return qxconv::FileError(kProgram, "Cannot open output file %s", argv[2], WithUsage::kNo);
+  }
+  LineReader reader(input.get(), LineReader::Tabs::kKeep);
+  bool in_tables = false;
+  while (reader.Next() >= 0) {
+    Words words = SplitWords(reader.Line());
+    if (!in_tables) {
+      in_tables = IsTableHeader(words);
+    } else if (!IsTableFrame(words)) {
+      ConvertSymbolLine(reader.Line(), output.get());
+    }
+  }
+  return qxconv::FinishRun(kProgram, argv[1], reader, {&output});
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return Run(argc, argv); }
