@@ -1,0 +1,97 @@
+#include "cpu.h"
+
+#include <z80ex/z80ex.h>
+
+#include <new>
+
+namespace qxemu {
+namespace {
+
+Board& BoardOf(void* user) { return *static_cast<Board*>(user); }
+
+Z80EX_BYTE MemRead(Z80EX_CONTEXT*, Z80EX_WORD addr, int, void* user) { return BoardOf(user).CpuRead(addr); }
+void MemWrite(Z80EX_CONTEXT*, Z80EX_WORD addr, Z80EX_BYTE v, void* user) { BoardOf(user).CpuWrite(addr, v); }
+Z80EX_BYTE PortRead(Z80EX_CONTEXT*, Z80EX_WORD port, void* user) { return BoardOf(user).PortIn(port); }
+void PortWrite(Z80EX_CONTEXT*, Z80EX_WORD port, Z80EX_BYTE v, void* user) { BoardOf(user).PortOut(port, v); }
+// Nothing on the board drives the data bus during an interrupt acknowledge.
+Z80EX_BYTE IntRead(Z80EX_CONTEXT*, void*) { return 0xFF; }
+
+// Where each word of the block lives in the CPU.
+struct WordField {
+  std::size_t offset;
+  Z80_REG_T reg;
+};
+constexpr WordField kWordFields[] = {
+    {reg::kSP, regSP},   {reg::kIX, regIX},   {reg::kIY, regIY},   {reg::kHL, regHL},
+    {reg::kBC, regBC},   {reg::kDE, regDE},   {reg::kAF, regAF},   {reg::kPC, regPC},
+    {reg::kHL2, regHL_}, {reg::kBC2, regBC_}, {reg::kDE2, regDE_}, {reg::kAF2, regAF_},
+};
+
+constexpr std::uint8_t kHaltOpcode = 0x76;
+
+}  // namespace
+
+Cpu::Cpu(Board& board, std::vector<std::uint8_t> breakpoint, CpuStart start)
+    : board_(board), breakpoint_(std::move(breakpoint)) {
+  z80_ = z80ex_create(MemRead, &board_, MemWrite, &board_, PortRead, &board_, PortWrite, &board_, IntRead,
+                      nullptr);
+  if (!z80_) throw std::bad_alloc();
+  // After a reset the library leaves every register at FFFF; a monitor hands
+  // the program clean registers instead, with interrupts off in mode 0.
+  for (const WordField& f : kWordFields) z80ex_set_reg(z80_, f.reg, 0);
+  z80ex_set_reg(z80_, regI, 0);
+  z80ex_set_reg(z80_, regR, 0);
+  z80ex_set_reg(z80_, regIM, 0);
+  z80ex_set_reg(z80_, regIFF1, 0);
+  z80ex_set_reg(z80_, regIFF2, 0);
+  z80ex_set_reg(z80_, regPC, start.pc);
+  z80ex_set_reg(z80_, regSP, start.sp);
+}
+
+Cpu::~Cpu() { z80ex_destroy(z80_); }
+
+void Cpu::ReadRegisters(RegisterBlock& block) const {
+  for (const WordField& f : kWordFields) SetBlockWord(block, f.offset, z80ex_get_reg(z80_, f.reg));
+  block[reg::kI] = z80ex_get_reg(z80_, regI) & 0xFF;
+  block[reg::kIFF] = (z80ex_get_reg(z80_, regIFF1) ? kIff1 : 0) | (z80ex_get_reg(z80_, regIFF2) ? kIff2 : 0);
+}
+
+void Cpu::WriteRegisters(const RegisterBlock& block) {
+  for (const WordField& f : kWordFields) z80ex_set_reg(z80_, f.reg, BlockWord(block, f.offset));
+  z80ex_set_reg(z80_, regI, block[reg::kI]);
+  z80ex_set_reg(z80_, regIFF1, (block[reg::kIFF] & kIff1) ? 1 : 0);
+  z80ex_set_reg(z80_, regIFF2, (block[reg::kIFF] & kIff2) ? 1 : 0);
+}
+
+std::uint16_t Cpu::pc() const { return z80ex_get_reg(z80_, regPC); }
+void Cpu::set_pc(std::uint16_t pc) { z80ex_set_reg(z80_, regPC, pc); }
+
+bool Cpu::AtBreakpoint(std::uint16_t pc) const {
+  for (std::size_t i = 0; i < breakpoint_.size(); ++i)
+    if (board_.CpuRead(static_cast<std::uint16_t>(pc + i)) != breakpoint_[i]) return false;
+  return true;
+}
+
+void Cpu::StepInstruction() {
+  // One step runs an opcode or a prefix; a whole instruction ends when no
+  // prefix is pending.
+  do z80ex_step(z80_);
+  while (z80ex_last_op_type(z80_) != 0);
+}
+
+std::optional<std::uint8_t> Cpu::Run(unsigned instructions) {
+  for (unsigned n = 0; n < instructions; ++n) {
+    std::uint16_t at = pc();
+    if (AtBreakpoint(at)) return stop::kBreakpoint;
+    if (board_.CpuRead(at) == kHaltOpcode) {
+      // The CPU would wait for an interrupt the board never raises; the
+      // monitor reports the stop with PC past the HALT so Go goes on.
+      set_pc(static_cast<std::uint16_t>(at + 1));
+      return stop::kHalt;
+    }
+    StepInstruction();
+  }
+  return std::nullopt;
+}
+
+}  // namespace qxemu

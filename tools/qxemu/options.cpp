@@ -1,0 +1,245 @@
+#include "options.h"
+
+#include <cstdlib>
+#include <functional>
+
+namespace qxemu {
+namespace {
+
+// "0x" introduces hex, anything else is decimal.
+std::optional<unsigned long> ParseNumber(const std::string& text, unsigned long max) {
+  if (text.empty()) return std::nullopt;
+  int base = 10;
+  std::string digits = text;
+  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    base = 16;
+    digits = text.substr(2);
+  }
+  if (digits.empty() || digits[0] == '-' || digits[0] == '+') return std::nullopt;
+  char* end = nullptr;
+  unsigned long v = std::strtoul(digits.c_str(), &end, base);
+  if (*end != '\0' || v > max) return std::nullopt;
+  return v;
+}
+
+std::vector<std::string> Split(const std::string& text, char sep) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t at = text.find(sep, start);
+    parts.push_back(text.substr(start, at - start));
+    if (at == std::string::npos) return parts;
+    start = at + 1;
+  }
+}
+
+using Setter = std::function<bool(Options&, const std::string&)>;
+
+struct OptionSpec {
+  const char* name;
+  const char* argument;  // nullptr: a flag
+  const char* help;
+  Setter set;
+};
+
+// A setter for an unsigned value in [min, max].
+template <typename T>
+Setter Number(T Options::*field, unsigned long min, unsigned long max) {
+  return [=](Options& o, const std::string& a) {
+    auto v = ParseNumber(a, max);
+    if (!v || *v < min) return false;
+    o.*field = static_cast<T>(*v);
+    return true;
+  };
+}
+
+Setter Period(unsigned FaultPlan::*field) {
+  return [=](Options& o, const std::string& a) {
+    auto v = ParseNumber(a, 0xFFFFFFFFul);
+    if (!v || *v == 0) return false;
+    o.faults.*field = static_cast<unsigned>(*v);
+    return true;
+  };
+}
+
+bool SetWindow(Options& o, const std::string& a) {
+  auto parts = Split(a, ',');
+  if (parts.size() != 3) return false;
+  auto low = ParseNumber(parts[0], 0xFFFF), high = ParseNumber(parts[1], 0xFFFF);
+  auto pages = ParseNumber(parts[2], 256);
+  if (!low || !high || !pages || *high == 0 || *low > *high || *pages == 0) return false;
+  o.window = {std::uint16_t(*low), std::uint16_t(*high), unsigned(*pages)};
+  return true;
+}
+
+bool SetRom(Options& o, const std::string& a) {
+  auto parts = Split(a, ',');
+  if (parts.size() != 2) return false;
+  auto low = ParseNumber(parts[0], 0xFFFF), high = ParseNumber(parts[1], 0xFFFF);
+  if (!low || !high || *low > *high) return false;
+  o.rom = {std::uint16_t(*low), std::uint16_t(*high), true};
+  return true;
+}
+
+bool SetBreakpoint(Options& o, const std::string& a) {
+  if (a.empty() || a.size() % 2 != 0 || a.size() > 8) return false;
+  std::vector<std::uint8_t> bytes;
+  for (std::size_t i = 0; i < a.size(); i += 2) {
+    auto v = ParseNumber("0x" + a.substr(i, 2), 0xFF);
+    if (!v) return false;
+    bytes.push_back(std::uint8_t(*v));
+  }
+  o.monitor.breakpoint = bytes;
+  return true;
+}
+
+bool SetName(Options& o, const std::string& a) {
+  // The status reply must hold the name with its NUL in one frame.
+  if (a.size() > 200 || a.find('\0') != std::string::npos) return false;
+  o.monitor.name = a;
+  return true;
+}
+
+bool AddHex(Options& o, const std::string& a) {
+  if (a.empty()) return false;
+  o.programs.push_back({a, false, 0});
+  return true;
+}
+
+bool AddBinary(Options& o, const std::string& a) {
+  std::size_t at = a.rfind('@');
+  if (at == std::string::npos || at == 0) return false;
+  auto address = ParseNumber(a.substr(at + 1), 0xFFFF);
+  if (!address) return false;
+  o.programs.push_back({a.substr(0, at), true, std::uint16_t(*address)});
+  return true;
+}
+
+bool SetPc(Options& o, const std::string& a) {
+  auto v = ParseNumber(a, 0xFFFF);
+  if (!v) return false;
+  o.pc = std::uint16_t(*v);
+  return true;
+}
+
+bool SetConsolePort(Options& o, const std::string& a) {
+  // The status port sits one above the data port.
+  auto v = ParseNumber(a, 0xFE);
+  if (!v) return false;
+  o.console.data_port = std::uint8_t(*v);
+  return true;
+}
+
+bool SetText(std::string& field, const std::string& a) {
+  field = a;
+  return true;
+}
+
+bool SetFaultText(Options& o, const std::string& a) {
+  // Bytes from 0xF0 up would be taken for a frame, not console text.
+  for (unsigned char c : a)
+    if (c >= 0xF0) return false;
+  return SetText(o.faults.text, a);
+}
+
+const OptionSpec kOptions[] = {
+    {"--buffer", "N", "frame data size the board accepts and reports (28..255, default 128)",
+     [](Options& o, const std::string& a) {
+       auto v = ParseNumber(a, 255);
+       if (!v || *v < 28) return false;
+       o.monitor.buffer_size = std::uint8_t(*v);
+       return true;
+     }},
+    {"--window", "LOW,HIGH,PAGES", "banked window at offsets LOW..HIGH with PAGES pages (1..256)", SetWindow},
+    {"--rom", "LOW,HIGH", "offsets LOW..HIGH are read-only for the program and the debugger", SetRom},
+    {"--breakpoint", "HEX", "breakpoint instruction, 1 to 4 bytes in hex (default FF)", SetBreakpoint},
+    {"--name", "TEXT", "name in the status reply (default \"qxemu Z80 board\")", SetName},
+    {"--hex", "FILE", "load an Intel HEX file at start", AddHex},
+    {"--bin", "FILE@ADDR", "load a raw binary file at ADDR at start", AddBinary},
+    {"--pc", "N", "initial PC (default: start record of a HEX file, else 0)", SetPc},
+    {"--sp", "N", "initial SP (default 0)", Number(&Options::sp, 0, 0xFFFF)},
+    {"--console-port", "N", "console data port; status port is N+1 (default 0x10)", SetConsolePort},
+    {"--expect-8n2", nullptr, "end with exit status 3 when a request arrives on a line not set to 8N2",
+     [](Options& o, const std::string&) { return o.expect_8n2 = true; }},
+    {"--expect-baud", "N", "end with exit status 3 when a request arrives on a line not set to N baud",
+     Number(&Options::expect_baud, 1, 4000000)},
+    {"--fault-corrupt", "N", "send every Nth reply with a wrong checksum", Period(&FaultPlan::corrupt)},
+    {"--fault-drop", "N", "send no reply to every Nth request (RUN excepted)", Period(&FaultPlan::drop)},
+    {"--fault-console", "N", "send console text before every Nth reply", Period(&FaultPlan::console)},
+    {"--fault-break", "N", "send a line break before every Nth reply", Period(&FaultPlan::brk)},
+    {"--fault-text", "TEXT", "the console text of --fault-console", SetFaultText},
+    {"--summary", "FILE", "write the exchange and fault counts to FILE (default: stderr at exit)",
+     [](Options& o, const std::string& a) { return !a.empty() && SetText(o.summary_path, a); }},
+    {"--dump", "FILE", "write memory to FILE at exit and on SIGUSR2",
+     [](Options& o, const std::string& a) { return !a.empty() && SetText(o.dump_path, a); }},
+    {"--trace", nullptr, "log every frame to stderr",
+     [](Options& o, const std::string&) { return o.trace = true; }},
+    {"--help", nullptr, "show this text", [](Options& o, const std::string&) { return o.help = true; }},
+};
+
+const OptionSpec* FindOption(const std::string& name) {
+  for (const OptionSpec& spec : kOptions)
+    if (name == spec.name) return &spec;
+  return nullptr;
+}
+
+}  // namespace
+
+std::string UsageText() {
+  std::string text = "usage: qxemu [options] LINK\n"
+                     "Emulated Z80 board on a pseudo-terminal whose slave is linked at LINK.\n";
+  for (const OptionSpec& spec : kOptions) {
+    std::string left = std::string("  ") + spec.name + (spec.argument ? std::string(" ") + spec.argument : "");
+    if (left.size() < 30) left.resize(30, ' ');
+    text += left + " " + spec.help + "\n";
+  }
+  return text;
+}
+
+std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
+  Options o;
+  for (int i = 1; i < argc; ++i) {
+    std::string word = argv[i];
+    if (word.rfind("--", 0) != 0) {
+      if (!o.link.empty()) {
+        error = "more than one link path: " + word;
+        return std::nullopt;
+      }
+      o.link = word;
+      continue;
+    }
+    std::string name = word, argument;
+    bool inline_argument = false;
+    if (std::size_t eq = word.find('='); eq != std::string::npos) {
+      name = word.substr(0, eq);
+      argument = word.substr(eq + 1);
+      inline_argument = true;
+    }
+    const OptionSpec* spec = FindOption(name);
+    if (!spec) {
+      error = "unknown option " + name;
+      return std::nullopt;
+    }
+    if (spec->argument && !inline_argument) {
+      if (i + 1 >= argc) {
+        error = name + " needs " + spec->argument;
+        return std::nullopt;
+      }
+      argument = argv[++i];
+    } else if (!spec->argument && inline_argument) {
+      error = name + " takes no value";
+      return std::nullopt;
+    }
+    if (!spec->set(o, argument)) {
+      error = "bad value for " + name + ": " + argument;
+      return std::nullopt;
+    }
+  }
+  if (o.link.empty() && !o.help) {
+    error = "no link path given";
+    return std::nullopt;
+  }
+  return o;
+}
+
+}  // namespace qxemu

@@ -1,0 +1,31 @@
+// Counts of one qxemu run: what arrived, what was answered, what was injected.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "pty.h"
+
+namespace qxemu {
+
+struct Summary {
+  std::uint64_t exchanges = 0;     // requests answered (faults are numbered by these)
+  std::uint64_t unanswered = 0;    // good frames with an unknown code or unfitting data
+  std::uint64_t bad_checksum = 0;  // frames dropped for their checksum
+  std::uint64_t too_long = 0;      // frames abandoned for a length above the buffer size
+  std::uint64_t noise_bytes = 0;   // bytes below 0xF0 outside frames while stopped
+  std::uint64_t resyncs = 0;       // partial frames dropped after the line went quiet
+  std::map<std::uint8_t, std::uint64_t> requests;  // good frames by code
+  std::uint64_t fault_corrupt = 0, fault_drop = 0, fault_console = 0, fault_break = 0;
+  std::uint64_t break_failed = 0;  // tcsendbreak refused
+  std::uint64_t runs = 0;
+  std::map<std::uint8_t, std::uint64_t> stops;  // by stop state
+  std::uint64_t console_bytes = 0, console_dropped = 0, keys = 0, keys_dropped = 0;
+  LineSettings line;  // as seen at the last request
+};
+
+// One "name value" line per count, in a fixed order.
+std::string SummaryText(const Summary& s);
+
+}  // namespace qxemu
