@@ -1,0 +1,39 @@
+// The program skeleton the converters for the newer tool chains share:
+//
+//   qxNAME input... {-o cmdfile}
+//
+// They read several files (a linker's symbols and one listing per module,
+// say), so the command file is named with -o; without it the commands go to
+// standard output.  Banner, usage text and messages go to standard error.
+// Every input is opened before anything is written; an input that cannot be
+// opened, a missing -o name or an unknown switch ends the run with status 1
+// and the usage text.  An input that yields neither symbols nor lines is
+// reported and makes the status 1, since it is most likely the wrong file;
+// the commands found in the other inputs are still written.
+#pragma once
+
+#include <string>
+
+#include "command_file.h"
+#include "frame.h"
+#include "whole_lines.h"
+
+namespace qxmodern {
+
+class Converter {
+ public:
+  virtual ~Converter() = default;
+  // Reads one input file.  Returns the number of symbols and lines found in
+  // it (kept or left out), or kNotUnderstood after writing its own message
+  // to `reporter` when the file cannot be read as this converter's input.
+  static constexpr long kNotUnderstood = -1;
+  virtual long Read(const std::string& name, WholeLines& lines, CommandFile& out,
+                    const Reporter& reporter) = 0;
+  // Called once after all inputs were read.
+  virtual void Finish(CommandFile& /*out*/, const Reporter& /*reporter*/) {}
+};
+
+int RunConverter(const qxconv::Program& program, const char* name, int argc, char** argv,
+                 Converter& converter);
+
+}  // namespace qxmodern
