@@ -7,8 +7,8 @@
 // byte after its comment (a line whose code comes in several pieces, such as
 // a for loop's start and step, gets a record for each piece); in an
 // assembler module every listed line with object bytes is a line of the
-// module's source.  The .cdb debug file supplies C lines for modules whose
-// listing is not given.
+// module's source, which the module's object file names.  The .cdb debug
+// file supplies C lines for modules whose listing is not given.
 #include <filesystem>
 #include <map>
 #include <set>
@@ -38,11 +38,24 @@ const qxconv::Program kProgram = {
     stderr,
 };
 
-// Extensions an assembler module's source may have, tried in this order.
+// Extensions an assembler module's source may have, tried in this order when
+// the module's object file does not name its source.
 const char* const kAssemblerExtensions[] = {".s", ".asm", ".z80", ".a80"};
 
+// The source of an assembler module: the object file the linker read beside
+// the listing names it in a ";!FILE name" line, as the assembler was given it.
 std::string SourceOfListing(const std::string& listing) {
   std::filesystem::path path(listing);
+  path.replace_extension(".rel");
+  if (qxconv::InputFile object; object.Open(path.string().c_str())) {
+    constexpr std::string_view kFileLine = ";!FILE ";
+    WholeLines lines(object.get());
+    for (std::string line; lines.Next(line);) {
+      if (line.starts_with(kFileLine)) {
+        return std::string(qxmodern::Trim(std::string_view(line).substr(kFileLine.size())));
+      }
+    }
+  }
   for (const char* extension : kAssemblerExtensions) {
     path.replace_extension(extension);
     std::error_code error;
@@ -151,7 +164,8 @@ class SdccConverter : public qxmodern::Converter {
                                    CommandFile& out, const Reporter& reporter) {
     std::string source = SourceOfListing(name);
     if (source.empty()) {
-      reporter.Warn("%s: no source file beside it (tried .s, .asm, .z80, .a80)", name.c_str());
+      reporter.Warn("%s: no .rel beside it names its source, and no .s, .asm, .z80 or .a80 is there",
+                    name.c_str());
       return kNotUnderstood;
     }
     long found = 0;
