@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace quarx {
 
@@ -19,6 +20,11 @@ struct Settings {
   std::uint8_t MenuSelect = 0x03;
   unsigned PlaybackDelay = 0;  // timer ticks between command-file lines
   bool ScreenReady = false;    // false while the configuration file is read
+
+  // Default file masks of the file dialogs (empty: "*.*").
+  std::string PlaySpec;
+  std::string ViewSpec;
+  std::string TraceSpec;
 };
 
 }  // namespace quarx

@@ -1,0 +1,85 @@
+// Playing, recording and pacing command files, and the comment and echo
+// commands that scripts use.
+#include <cstdio>
+#include <cstring>
+
+#include "core/command_files.h"
+#include "core/commands.h"
+#include "core/debugger.h"
+
+namespace quarx {
+namespace {
+
+bool IsEmptyArgument(const char* args) {
+  const char* cursor = args;
+  SkipBlanks(cursor);
+  return *cursor == '\0' || *cursor == '\r' || *cursor == '\n';
+}
+
+// What each letter after a recording's file name writes first, so that the
+// recording starts from the current breakpoints, watches or symbols.
+struct RecordLetter {
+  char letter;
+  void (*write)(Debugger& d, std::FILE* file);
+};
+
+constexpr RecordLetter kRecordLetters[] = {
+    {'\0', nullptr},
+};
+
+void WriteRecordLetters(Debugger& d, const char* cursor, std::FILE* file) {
+  for (; *cursor != '\0'; ++cursor)
+    for (const RecordLetter& r : kRecordLetters)
+      if (r.write != nullptr && (*cursor & ~0x20) == r.letter) r.write(d, file);
+}
+
+}  // namespace
+
+Status CmdPlay(Debugger& d, const char* args) {
+  if (IsEmptyArgument(args)) return err::kOk;  // the Play dialog comes with the menus
+  std::string name;
+  std::FILE* file = nullptr;
+  const char* cursor = args;
+  Status status = OpenFileArgument(d, name, cursor, "r", &file);
+  if (status != err::kOk) return status;
+  d.files().Push(file);
+  return err::kOk;
+}
+
+Status CmdRecord(Debugger& d, const char* args) {
+  CommandFiles& files = d.files();
+  if (IsEmptyArgument(args)) {
+    files.StopRecording();  // without a recording, the Record dialog comes with the menus
+    return err::kOk;
+  }
+  files.StopRecording();
+  std::string name;
+  std::FILE* file = nullptr;
+  const char* cursor = args;
+  Status status = OpenFileArgument(d, name, cursor, "w", &file);
+  if (status != err::kOk) return status;
+  files.StartRecording(file);
+  WriteRecordLetters(d, cursor, file);
+  std::fflush(file);
+  return err::kOk;
+}
+
+Status CmdStop(Debugger& d, const char*) {
+  if (!d.files().Playing()) d.files().StopRecording();
+  return err::kOk;
+}
+
+Status CmdEcho(Debugger& d, const char* args) {
+  wprintf(d.DataWindow, "\n%s", args);
+  return err::kOk;
+}
+
+Status CmdDelay(Debugger& d, const char* args) {
+  unsigned ticks = 0;
+  if (std::sscanf(args, "%u", &ticks) == 1) d.settings.PlaybackDelay = ticks & 0xFFFF;
+  return err::kOk;
+}
+
+Status CmdRem(Debugger&, const char*) { return err::kOk; }
+
+}  // namespace quarx

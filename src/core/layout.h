@@ -1,0 +1,21 @@
+// The main screen: its eight windows, the bars, and connecting to the
+// target after the screen or the link changed.
+#pragma once
+
+#include "core/status.h"
+
+namespace quarx {
+
+class Debugger;
+
+// Opens the screen with ScreenLines rows and lays out the eight windows.
+Status LayoutScreen(Debugger& d);
+
+// Draws the menu bar and the function-key bar.
+void DrawBars(Debugger& d);
+
+// Identifies the target (Version), reads and shows its registers and
+// refreshes the viewer.
+Status ConnectTarget(Debugger& d);
+
+}  // namespace quarx

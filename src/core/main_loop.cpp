@@ -1,0 +1,92 @@
+// The main loop: one command line per pass, typed at the prompt, read from
+// a command file, or built by a menu, a function key or a mouse click.
+#include <cstring>
+
+#include "core/command_files.h"
+#include "core/commands.h"
+#include "core/debugger.h"
+#include "core/error_box.h"
+#include "core/function_keys.h"
+#include "core/startup.h"
+#include "link/break_flag.h"
+#include "link/ticks.h"
+#include "ui/console.h"
+#include "ui/keys.h"
+#include "ui/window_system.h"
+
+namespace quarx {
+namespace {
+
+// Handlers offered, in order, a key that ended the prompt's editing; each
+// returns -1 when the key is not its own.
+using KeyHandler = int (*)(Debugger& d, int key);
+constexpr KeyHandler kKeyHandlers[] = {
+    RunFunctionKey,
+};
+
+void ShowPrompt(Debugger& d) {
+  TextWindow& w = d.CommandWindow;
+  WindowGoto(w, 0, 0);
+  wprintf(w, "\r>");
+  WindowGoto(w, w.cursorColumn, 0);
+}
+
+void ReadTypedLine(Debugger& d) {
+  TextWindow& w = d.CommandWindow;
+  d.CommandBuffer[0] = '\0';
+  int endKey = 0;
+  EditLine(w, w.width - w.cursorColumn, d.CommandBuffer, Debugger::kCommandLength, &endKey,
+           d.PromptHistory, &d.PromptHistoryIndex, Debugger::kPromptHistory);
+  if (endKey == key::kEnter) return;
+  d.CommandBuffer[0] = '\0';
+  if (endKey == key::kEsc) return;
+  for (KeyHandler handler : kKeyHandlers)
+    if (handler(d, endKey) != -1) return;
+}
+
+// Waits PlaybackDelay ticks between command-file lines; a key (consumed)
+// or Ctrl-C ends the wait early.
+void PlaybackPause(Debugger& d) {
+  WindowSystem& ui = d.ui();
+  std::uint32_t start = Ticks();
+  while (!BreakFlag && Ticks() - start < d.settings.PlaybackDelay) {
+    if (ui.KeyboardRead() != 0) return;
+    ui.Flush();
+    ui.console().WaitInput(55, true, false);
+  }
+}
+
+}  // namespace
+
+void MainLoop(Debugger& d) {
+  CommandFiles& files = d.files();
+  for (;;) {
+    d.PendingError = err::kOk;
+    ShowPrompt(d);
+    if (files.Playing()) {
+      if (BreakFlag) {
+        d.PendingError = err::kAborted;
+        d.CommandBuffer[0] = '\0';
+      } else if (files.ReadLine(d.CommandBuffer, sizeof d.CommandBuffer)) {
+        wprintf(d.CommandWindow, "(@)%s", d.CommandBuffer);
+      }
+    } else {
+      BreakFlag = 0;
+      ReadTypedLine(d);
+    }
+    if (d.CommandBuffer[0] != '\0') files.RecordLine(d.CommandBuffer);
+    Status status = d.CommandBuffer[0] == '@' ? CmdPlay(d, d.CommandBuffer + 1)
+                                               : ExecuteCommand(d, d.CommandBuffer);
+    if (status == err::kOk) status = d.PendingError;
+    if (status != err::kOk) {
+      files.CloseAll();
+      if (status == err::kQuit) return;
+      ShowErrorBox(d, ErrorMessage(d, status), d.CommandBuffer);
+      if (status == err::kFatalError) return;
+      continue;
+    }
+    if (files.Playing() && d.settings.PlaybackDelay != 0) PlaybackPause(d);
+  }
+}
+
+}  // namespace quarx

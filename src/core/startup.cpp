@@ -1,0 +1,71 @@
+#include "core/startup.h"
+
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+
+#include "core/command_files.h"
+#include "core/configuration.h"
+#include "core/debugger.h"
+#include "core/dispatcher.h"
+#include "core/exit_actions.h"
+#include "core/layout.h"
+#include "ui/console.h"
+#include "ui/window_system.h"
+#include "z80/register_table.h"
+
+namespace quarx {
+namespace {
+
+std::string ExecutableDirectory(const char* argv0) {
+  char path[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  std::string exe = n > 0 ? std::string(path, static_cast<std::size_t>(n)) : argv0;
+  std::size_t slash = exe.rfind('/');
+  return slash == std::string::npos ? "." : exe.substr(0, slash);
+}
+
+// Commands run when the loop ends so every table is released before the
+// allocator's report.
+void LeaveLoop(Debugger& d) {
+  for (const char* line : {"Stop", "ClearSymbols", "NoFiles"}) {
+    const char* cursor = line;
+    char keyword[16];
+    int length = NextToken(cursor, BlankDelimiters, keyword, sizeof keyword);
+    int index = FindKeyword(keyword, length, MainCommands);
+    if (index >= 0) MainCommands[index].handler(d, "");
+  }
+}
+
+}  // namespace
+
+int RunDebugger(int argc, char** argv, std::unique_ptr<Console> console) {
+  Debugger d(std::move(console));
+  ExitActions exits;
+
+  std::printf("\nQuarx: remote debugger version 2.5.  %s", ProcessorVersionText);
+  d.ProgramDirectory = ExecutableDirectory(argc > 0 ? argv[0] : "quarx");
+  if (!ReadConfiguration(d, d.ProgramDirectory, stdout)) return 1;
+  d.HelpFilePath = FindProgramFile(d.ProgramDirectory, "QUARX.HLP");
+  if (d.HelpFilePath.empty()) d.HelpFilePath = d.ProgramDirectory + "/QUARX.HLP";
+  if (!TakeOptions(d, argc, argv, stdout)) return 1;
+  std::fflush(stdout);
+
+  if (Status status = LayoutScreen(d); status != err::kOk) {
+    std::printf("\nFatal error: %s\n", ErrorMessage(d, status).c_str());
+    return 1;
+  }
+  exits.Arrange([&d] { d.ui().WindowSystemShutdown(); });
+  d.ui().onResize = [&d] { LayoutScreen(d); };
+  d.ui().MouseReset();
+  exits.Arrange([&d] { d.ui().MouseHide(); });
+  d.ui().MouseShow();
+  ConnectTarget(d);
+
+  MainLoop(d);
+  LeaveLoop(d);
+  return 0;
+}
+
+}  // namespace quarx

@@ -1,0 +1,28 @@
+// The debugger program: start-up, the main loop and the exit actions.
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "core/status.h"
+
+namespace quarx {
+
+class Console;
+class Debugger;
+
+extern const char* const UsageText;
+
+// Takes the command-line options (argv[1..]) into the settings and the
+// command-file stack.  Returns true to go on; false after writing the
+// reason (and the usage text where it applies) to out.
+bool TakeOptions(Debugger& d, int argc, char** argv, std::FILE* out);
+
+// One pass per command line until Quit or a fatal error.
+void MainLoop(Debugger& d);
+
+// The whole program on the given console; returns the exit status.
+int RunDebugger(int argc, char** argv, std::unique_ptr<Console> console);
+
+}  // namespace quarx

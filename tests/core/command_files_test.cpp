@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "core/command_files.h"
+#include "core/startup.h"
+#include "test_debugger.h"
+
+namespace quarx {
+namespace {
+
+std::string Temp(const std::string& name, const std::string& text) {
+  std::string path = ::testing::TempDir() + name;
+  std::ofstream(path, std::ios::binary) << text;
+  return path;
+}
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Plays the script through the main loop and returns what Echo printed.
+std::vector<std::string> Echoes(testing::TestDebugger& t) {
+  MainLoop(t.d());
+  std::vector<std::string> lines;
+  TextWindow& w = t.d().DataWindow;
+  for (int r = 0; r < w.height; ++r)
+    if (std::string line = t.WindowRow(w, r); !line.empty()) lines.push_back(line);
+  return lines;
+}
+
+TEST(CommandFiles, LongLinesAreReadInPiecesAndCrLfIsALineEnd) {
+  CommandFiles files;
+  std::string long_line(100, 'x');
+  std::string path = Temp("pieces.cmd", long_line + "\r\nlast");
+  files.Push(std::fopen(path.c_str(), "r"));
+  char buffer[81];
+  ASSERT_TRUE(files.ReadLine(buffer, sizeof buffer));
+  EXPECT_EQ(std::string(buffer), std::string(79, 'x'));
+  ASSERT_TRUE(files.ReadLine(buffer, sizeof buffer));
+  EXPECT_EQ(std::string(buffer), std::string(21, 'x'));
+  ASSERT_TRUE(files.ReadLine(buffer, sizeof buffer));
+  EXPECT_STREQ(buffer, "last");  // no line end: kept whole
+  EXPECT_FALSE(files.ReadLine(buffer, sizeof buffer));
+  EXPECT_FALSE(files.Playing());
+}
+
+TEST(CommandFiles, NestingKeepsThreeFilesAndDropsTheOutermost) {
+  testing::TestDebugger t;
+  std::string d4 = Temp("n4.cmd", "Echo four\n");
+  std::string d3 = Temp("n3.cmd", "@" + d4 + "\nEcho three\n");
+  std::string d2 = Temp("n2.cmd", "Play " + d3 + "\nEcho two\n");
+  std::string d1 = Temp("n1.cmd", "@" + d2 + "\nEcho one\n");
+  ASSERT_EQ(t.Run(("Play " + d1).c_str()), err::kOk);
+  EXPECT_EQ(Echoes(t), (std::vector<std::string>{"four", "three", "two"}));
+}
+
+TEST(CommandFiles, AFailingLineStopsEveryNestedFile) {
+  testing::TestDebugger t;
+  std::string inner = Temp("fail_inner.cmd", "Echo inner\nBogus\nEcho not reached\n");
+  std::string outer = Temp("fail_outer.cmd", "@" + inner + "\nEcho outer not reached\n");
+  t.console().PushKeys("\r");  // closes the error box
+  ASSERT_EQ(t.Run(("Play " + outer).c_str()), err::kOk);
+  EXPECT_EQ(Echoes(t), (std::vector<std::string>{"inner"}));
+  EXPECT_FALSE(t.d().files().Playing());
+}
+
+TEST(CommandFiles, RecordingHoldsTheExecutedLines) {
+  testing::TestDebugger t;
+  std::string rec = ::testing::TempDir() + "rec.cmd";
+  std::string played = Temp("played.cmd", "Echo played\nStop\n");
+  t.console().PushKeys("Record " + rec + "\rEcho a\r\r  \r@" + played + "\rStop\rEcho after\rQuit\r");
+  MainLoop(t.d());
+  // The Stop inside the played file does not end the user's recording; the
+  // line of blanks is recorded, the empty line is not.
+  EXPECT_EQ(Slurp(rec), "Echo a\n  \n@" + played + "\nEcho played\nStop\nStop\n");
+}
+
+TEST(CommandFiles, PlayErrors) {
+  testing::TestDebugger t;
+  EXPECT_EQ(t.Run("Play"), err::kOk);  // the dialog is not there yet: nothing happens
+  EXPECT_EQ(t.Run("Play /no/such/file"), err::kErrorText);
+  EXPECT_EQ(t.d().ErrorText, "Cannot open /no/such/file");
+  EXPECT_EQ(t.Run("Record /no/such/dir/f"), err::kErrorText);
+  EXPECT_FALSE(t.d().files().Recording());
+}
+
+TEST(CommandFiles, DelayReadsADecimalCountOrKeepsTheOldOne) {
+  testing::TestDebugger t;
+  EXPECT_EQ(t.Run("Delay 18"), err::kOk);
+  EXPECT_EQ(t.d().settings.PlaybackDelay, 18u);
+  EXPECT_EQ(t.Run("Delay x"), err::kOk);
+  EXPECT_EQ(t.d().settings.PlaybackDelay, 18u);
+  EXPECT_EQ(t.Run("Echo"), err::kOk);
+  EXPECT_EQ(t.Run("Rem anything at all"), err::kOk);
+}
+
+}  // namespace
+}  // namespace quarx

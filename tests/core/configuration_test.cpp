@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "core/configuration.h"
+#include "test_debugger.h"
+
+namespace quarx {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs ReadConfiguration in a fresh working directory holding the given
+// QUARX.CFG (none when text is null) and a program directory.
+class ConfigurationTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::path(::testing::TempDir()) / ("cfg" + std::to_string(getpid()) + "_" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root_);
+    fs::create_directories(root_ / "work");
+    fs::create_directories(root_ / "prog");
+    old_ = fs::current_path();
+    fs::current_path(root_ / "work");
+  }
+  void TearDown() override {
+    fs::current_path(old_);
+    fs::remove_all(root_);
+  }
+  void Write(const fs::path& path, const std::string& text) { std::ofstream(path) << text; }
+
+  bool Read(std::string* output) {
+    char* text = nullptr;
+    std::size_t size = 0;
+    std::FILE* out = open_memstream(&text, &size);
+    bool ok = ReadConfiguration(t_.d(), (root_ / "prog").string(), out);
+    std::fclose(out);
+    *output = std::string(text, size);
+    std::free(text);
+    return ok;
+  }
+
+  testing::TestDebugger t_;
+  fs::path root_, old_;
+};
+
+TEST_F(ConfigurationTest, MissingFileIsNoError) {
+  std::string out;
+  EXPECT_TRUE(Read(&out));
+  EXPECT_EQ(out, "");
+}
+
+TEST_F(ConfigurationTest, StoresSettingsWithoutTouchingTheScreen) {
+  Write("QUARX.CFG", "Delay 5\r\n\n   \nRem colours later\nPlaySpec *.cmd\n");
+  std::string out;
+  EXPECT_TRUE(Read(&out)) << out;
+  EXPECT_EQ(t_.d().settings.PlaybackDelay, 5u);
+  EXPECT_EQ(t_.d().settings.PlaySpec, "*.cmd");
+}
+
+TEST_F(ConfigurationTest, ProgramDirectoryCopyIsUsedInEitherCase) {
+  Write(root_ / "prog" / "quarx.cfg", "Delay 7\n");
+  std::string out;
+  EXPECT_TRUE(Read(&out));
+  EXPECT_EQ(t_.d().settings.PlaybackDelay, 7u);
+}
+
+TEST_F(ConfigurationTest, UnknownAndMainOnlyCommandsEndReading) {
+  for (const char* line : {"Echo hi", "COM7 9600", "Quit"}) {
+    Write("QUARX.CFG", std::string("Delay 3\n") + line + "\nDelay 9\n");
+    std::string out;
+    EXPECT_FALSE(Read(&out)) << line;
+    EXPECT_EQ(out, std::string("\nUnknown command from QUARX.CFG: >") + line + "<\a");
+  }
+  EXPECT_EQ(t_.d().settings.PlaybackDelay, 3u);
+}
+
+}  // namespace
+}  // namespace quarx
