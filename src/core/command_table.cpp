@@ -5,6 +5,9 @@
 namespace quarx {
 
 const CommandEntry MainCommands[] = {
+    {"CAP", CmdCapture},
+    {"Capture", CmdCapture},
+    {"CaptureSpec", CmdCaptureSpec},
     {"Q", CmdQuit},
     {"Quit", CmdQuit},
     {"", nullptr},

@@ -11,6 +11,10 @@ class Debugger;
 // General commands.
 Status CmdQuit(Debugger& d, const char* args);
 
+// Capture.
+Status CmdCapture(Debugger& d, const char* args);
+Status CmdCaptureSpec(Debugger& d, const char* args);
+
 // Processor module.
 Status CmdFoo(Debugger& d, const char* args);
 

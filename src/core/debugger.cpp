@@ -1,12 +1,16 @@
 #include "core/debugger.h"
 
+#include "memory/capture.h"
+#include "memory/memory_commands.h"
 #include "ui/console.h"
 #include "ui/window_system.h"
 
 namespace quarx {
 
 Debugger::Debugger(std::unique_ptr<Console> console)
-    : ui_(std::make_unique<WindowSystem>(std::move(console))) {
+    : ui_(std::make_unique<WindowSystem>(std::move(console))),
+      capture_(std::make_unique<Capture>()),
+      memory_(std::make_unique<MemoryCommands>()) {
   for (TextWindow* w : {&MenuBarWindow, &RegisterWindow, &StatusWindow, &ViewerWindow,
                         &ViewerStatusWindow, &DataWindow, &CommandWindow, &ScrollBarWindow})
     w->system = ui_.get();

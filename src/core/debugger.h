@@ -13,7 +13,9 @@
 
 namespace quarx {
 
+class Capture;
 class Console;
+class MemoryCommands;
 class WindowSystem;
 
 class Debugger {
@@ -44,9 +46,13 @@ class Debugger {
       DataWindow, CommandWindow, ScrollBarWindow;
 
   WindowSystem& ui() { return *ui_; }
+  Capture& capture() { return *capture_; }
+  MemoryCommands& memory() { return *memory_; }
 
  private:
   std::unique_ptr<WindowSystem> ui_;
+  std::unique_ptr<Capture> capture_;
+  std::unique_ptr<MemoryCommands> memory_;
 };
 
 }  // namespace quarx

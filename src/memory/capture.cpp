@@ -1,0 +1,68 @@
+#include "memory/capture.h"
+
+#include <cstdarg>
+
+#include "core/debugger.h"
+#include "core/commands.h"
+
+namespace quarx {
+
+void Capture::Start(std::FILE* file) {
+  Close();
+  file_ = file;
+}
+
+void Capture::Close() {
+  if (file_ == nullptr) return;
+  std::fclose(file_);
+  file_ = nullptr;
+}
+
+void Capture::Flush() {
+  if (file_ != nullptr) std::fflush(file_);
+}
+
+void Capture::Write(std::string_view text) {
+  if (file_ != nullptr) std::fwrite(text.data(), 1, text.size(), file_);
+}
+
+void Capture::PutChar(char c) {
+  if (file_ != nullptr) std::fputc(static_cast<unsigned char>(c), file_);
+}
+
+void Capture::Printf(const char* format, ...) {
+  if (file_ == nullptr) return;
+  va_list args;
+  va_start(args, format);
+  std::vfprintf(file_, format, args);
+  va_end(args);
+}
+
+// Capture file: close any capture, then open the new file (truncating it).
+// Capture alone stops capturing.  Asking for a file when not capturing is
+// the capture dialog's work; without it there is no file to take.
+Status CmdCapture(Debugger& d, const char* args) {
+  Capture& capture = d.capture();
+  const char* cursor = args;
+  SkipBlanks(cursor);
+  bool hasFile = *cursor != '\0' && *cursor != '\r' && *cursor != '\n';
+  if (capture.IsOpen()) {
+    capture.Close();
+    if (!hasFile) return err::kOk;
+  }
+  std::FILE* file = nullptr;
+  Status status = OpenFileArgument(d, capture.CaptureFileName, cursor, "w", &file);
+  if (status != err::kOk) return status;
+  capture.Start(file);
+  return err::kOk;
+}
+
+// CaptureSpec mask: the rest of the line, without its line end, unchecked.
+Status CmdCaptureSpec(Debugger& d, const char* args) {
+  std::string mask(args);
+  while (!mask.empty() && (mask.back() == '\r' || mask.back() == '\n')) mask.pop_back();
+  d.capture().CaptureSpec = mask.substr(0, Capture::kSpecLength);
+  return err::kOk;
+}
+
+}  // namespace quarx

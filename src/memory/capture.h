@@ -1,0 +1,46 @@
+// The capture file: while it is open, memory dumps, disassembly lines and
+// the target program's console output are copied into it as text, in the
+// order they were shown, so a record of the debugging session is kept.
+//
+// Producers test IsOpen() and write through Write/PutChar/Printf.  Write
+// errors on the capture file are deliberately not checked: losing a capture
+// line must never stop a command.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace quarx {
+
+class Capture {
+ public:
+  Capture() = default;
+  ~Capture() { Close(); }  // a capture still open at exit is closed complete
+  Capture(const Capture&) = delete;
+  Capture& operator=(const Capture&) = delete;
+
+  bool IsOpen() const { return file_ != nullptr; }
+  // The check mark of the File menu entry "Capture...".
+  bool CaptureActive() const { return IsOpen(); }
+
+  // Takes over a file opened for writing; an earlier capture is closed first.
+  void Start(std::FILE* file);
+  // Flushes and closes the capture file, if any.
+  void Close();
+  void Flush();
+
+  void Write(std::string_view text);
+  void PutChar(char c);
+  void Printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+  // Name of the last capture file, and the mask of the capture dialog.
+  std::string CaptureFileName;
+  static constexpr std::size_t kSpecLength = 80;
+  std::string CaptureSpec = "*.cap";
+
+ private:
+  std::FILE* file_ = nullptr;
+};
+
+}  // namespace quarx
