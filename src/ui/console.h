@@ -48,6 +48,11 @@ class Console {
   // never arrives asynchronously (scripted consoles).
   virtual int InputFd() const = 0;
 
+  // Blocks until input of the kinds asked for is waiting, the terminal was
+  // resized, or timeoutMs passed (-1: no limit).  Keys or mouse reports of
+  // a kind not asked for stay queued and do not end the wait.
+  virtual void WaitInput(int timeoutMs, bool keys, bool mouse) = 0;
+
   // True when a resize happened since the last call; the caller lays the
   // screen out again.
   virtual bool TakeResize() = 0;

@@ -16,6 +16,9 @@ namespace quarx {
 class WindowSystem;
 
 struct TextWindow {
+  TextWindow() = default;
+  explicit TextWindow(WindowSystem* s) : system(s) {}
+
   WindowSystem* system = nullptr;
   std::uint8_t top = 0;     // screen row of the first interior row
   std::uint8_t height = 0;  // interior rows
@@ -46,6 +49,10 @@ Status WindowClose(TextWindow& w);
 Status WindowFrame(TextWindow& w, int column, int row, int width, int height, int style,
                    const char* title);
 void WindowGoto(TextWindow& w, int column, int row);
+
+// Writes length bytes as characters at the output position (no markers, no
+// control characters), clipped at the right edge like wprintf.
+void PutPlainText(TextWindow& w, const char* text, int length);
 int wprintf(TextWindow& w, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 // One-line editor at the window's cursor position.  history holds

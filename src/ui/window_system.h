@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "ui/console.h"
@@ -15,19 +16,26 @@ namespace quarx {
 
 class WindowSystem {
  public:
+  static constexpr int kColumns = 80;
+
   explicit WindowSystem(std::unique_ptr<Console> console);
   ~WindowSystem();
+  WindowSystem(const WindowSystem&) = delete;
+  WindowSystem& operator=(const WindowSystem&) = delete;
 
   Console& console() { return *console_; }
 
   // Opens the screen with the requested height (0 = largest of 25, 43, 50
-  // that fits) and returns the rows obtained, or a negative status when the
-  // terminal is smaller than 80x25.
+  // that fits; 25 = 25 rows; any other value = 50 or 43 rows, whichever
+  // fits, else 25) and returns the rows obtained, or err::kFatalError when
+  // the terminal is smaller than 80x25; InitError() then says why.
   int WindowSystemInit(int lines);
   void WindowSystemShutdown();
+  const std::string& InitError() const { return initError_; }
   int Rows() const { return rows_; }
 
-  // Cell services, screen coordinates.
+  // Cell services, screen coordinates.  Cells outside the grid are ignored
+  // (writes) or read as a blank (reads).
   void ScreenPutCell(int row, int column, std::uint8_t ch, std::uint8_t attr);
   Cell ScreenGetCell(int row, int column) const;
   void ScreenFill(std::uint8_t ch, std::uint8_t attr, int top, int left, int bottom, int right);
@@ -38,6 +46,13 @@ class WindowSystem {
                          int right);
   void ScreenSetCursor(int row, int column);
   void CursorShape(CursorStyle style);
+  CursorStyle StartupCursorShape() const { return savedCursor_; }
+  CursorStyle CurrentCursorShape() const { return cursor_; }
+  int CursorRow() const { return cursorRow_; }
+  int CursorColumn() const { return cursorColumn_; }
+
+  // One grid row as CP437 bytes, as drawn so far (presented or not).
+  std::string RowText(int row) const;
 
   // Presents the grid now, or at most a few times a second (progress texts
   // during long operations).
@@ -51,6 +66,7 @@ class WindowSystem {
   int MouseReset();
   void MouseShow();
   void MouseHide();
+  int MouseHideCount() const { return hideCount_; }
   int MouseColumn = 0;
   int MouseRow = 0;
   int GetKey();  // waits without spinning
@@ -61,22 +77,53 @@ class WindowSystem {
   // the screen out again.
   std::function<void()> onResize;
 
+  // Clock of the mouse repeat and of FlushSometimes; tests replace it.
+  std::function<std::uint32_t()> tickSource;
+
   // The window stack (newest first); managed by WindowOpen/WindowClose.
   TextWindow* stackHead = nullptr;
 
  private:
+  bool InGrid(int row, int column) const {
+    return row >= 0 && row < rows_ && column >= 0 && column < kColumns;
+  }
+  int ChooseRows(int lines) const;
+  void SetRows(int rows);
+  int RepeatWaitMs() const;
+
   std::unique_ptr<Console> console_;
   int rows_ = 25;
   std::vector<Cell> cells_;
   int cursorRow_ = 0;
   int cursorColumn_ = 0;
   CursorStyle cursor_ = CursorStyle::kNormal;
+  std::string initError_;
+
+  // State at the first initialisation, given back at shutdown.
+  bool initialised_ = false;
+  int savedRows_ = 25;
+  CursorStyle savedCursor_ = CursorStyle::kNormal;
+  int savedCursorRow_ = 0;
+  int savedCursorColumn_ = 0;
+
   int pushedKey_ = 0;
   int hideCount_ = 10000;
   bool buttonDown_ = false;
   std::uint32_t lastEventTime_ = 0;
   int repeatDelay_ = 0;
   std::uint32_t lastFlush_ = 0;
+};
+
+// Hides the mouse pointer while a drawing operation runs.
+class MouseHidden {
+ public:
+  explicit MouseHidden(WindowSystem& system) : system_(system) { system_.MouseHide(); }
+  ~MouseHidden() { system_.MouseShow(); }
+  MouseHidden(const MouseHidden&) = delete;
+  MouseHidden& operator=(const MouseHidden&) = delete;
+
+ private:
+  WindowSystem& system_;
 };
 
 }  // namespace quarx

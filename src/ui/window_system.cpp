@@ -1,0 +1,99 @@
+#include "ui/window_system.h"
+
+#include "core/status.h"
+#include "link/ticks.h"
+
+namespace quarx {
+
+WindowSystem::WindowSystem(std::unique_ptr<Console> console)
+    : tickSource(Ticks), console_(std::move(console)) {
+  SetRows(rows_);
+}
+
+WindowSystem::~WindowSystem() = default;
+
+void WindowSystem::SetRows(int rows) {
+  if (rows == rows_ && cells_.size() == static_cast<std::size_t>(rows * kColumns)) return;
+  rows_ = rows;
+  cells_.assign(static_cast<std::size_t>(rows_) * kColumns, Cell{});
+  if (cursorRow_ >= rows_) cursorRow_ = rows_ - 1;
+}
+
+// The heights a PC text screen offers: 25 rows with the 8x14 font, 43 or 50
+// with the 8x8 font.  The terminal has to hold the whole grid.
+int WindowSystem::ChooseRows(int lines) const {
+  const int room = console_->Rows();
+  if (lines == 25) return 25;
+  if ((lines == 43 || lines == 50) && lines <= room) return lines;
+  for (int rows : {50, 43})
+    if (rows <= room) return rows;
+  return 25;
+}
+
+int WindowSystem::WindowSystemInit(int lines) {
+  const int rows = console_->Rows(), columns = console_->Columns();
+  if (rows < 25 || columns < kColumns) {
+    initError_ = "The terminal has " + std::to_string(columns) + " columns and " +
+                 std::to_string(rows) + " rows; Quarx needs at least 80 columns and 25 rows";
+    return err::kFatalError;
+  }
+  initError_.clear();
+  if (!initialised_) {
+    initialised_ = true;
+    savedRows_ = rows_;
+    savedCursor_ = cursor_;
+    savedCursorRow_ = cursorRow_;
+    savedCursorColumn_ = cursorColumn_;
+  }
+  SetRows(ChooseRows(lines));
+  return rows_;
+}
+
+void WindowSystem::WindowSystemShutdown() {
+  while (stackHead != nullptr) WindowClose(*stackHead);
+  if (rows_ != savedRows_) SetRows(savedRows_);
+  ScreenSetCursor(savedCursorRow_, savedCursorColumn_);
+  CursorShape(savedCursor_);
+}
+
+std::string WindowSystem::RowText(int row) const {
+  std::string text;
+  if (row < 0 || row >= rows_) return text;
+  for (int c = 0; c < kColumns; ++c) text += static_cast<char>(cells_[row * kColumns + c].ch);
+  return text;
+}
+
+void WindowSystem::Flush() {
+  console_->Present(cells_, rows_, cursorRow_, cursorColumn_, cursor_);
+  lastFlush_ = tickSource();
+}
+
+// About five times a second.
+void WindowSystem::FlushSometimes() {
+  if (tickSource() - lastFlush_ >= 4) Flush();
+}
+
+void WindowSystem::Beep() { console_->Bell(); }
+
+void WindowSystem::UngetKey(int key) { pushedKey_ = key; }
+
+int WindowSystem::GetKey() {
+  if (pushedKey_ != 0) {
+    const int key = pushedKey_;
+    pushedKey_ = 0;
+    return key;
+  }
+  Flush();
+  for (;;) {
+    if (int key = KeyboardRead()) return key;
+    if (int event = MousePoll()) return event;
+    if (console_->TakeResize()) {
+      if (onResize) onResize();
+      Flush();
+      continue;
+    }
+    console_->WaitInput(RepeatWaitMs(), !buttonDown_, hideCount_ == 0);
+  }
+}
+
+}  // namespace quarx
