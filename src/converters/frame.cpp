@@ -168,24 +168,29 @@ int FinishRun(const Program& program, const char* input_name, const LineReader& 
   return status;
 }
 
-int RunListConverter(const Program& program, int argc, char** argv, ListBody convert) {
+int RunConverter(const Program& program, const FileForm& form, int argc, char** argv,
+                 ConvertBody convert) {
   WriteBanner(program);
-  if (argc < 2) return UsageError(program);
+  if (argc < (form.output_optional ? 2 : 3)) return UsageError(program);
   InputFile input;
   if (!input.Open(argv[1])) {
-    return FileError(program, "\nCannot open input listing file %s", argv[1], WithUsage::kYes);
+    return FileError(program, form.input_message, argv[1], form.usage_after_error);
   }
   OutputFile output;
   if (argc > 2) {
     if (!output.Open(argv[2])) {
-      return FileError(program, "\nCannot open output command file %s", argv[2], WithUsage::kYes);
+      return FileError(program, form.output_message, argv[2], form.usage_after_error);
     }
   } else {
     output.UseStdout();
   }
-  LineReader reader(input.get(), LineReader::Tabs::kExpand);
+  LineReader reader(input.get(), form.tabs);
   convert(reader, output.get(), argv[1]);
   return FinishRun(program, argv[1], reader, {&output});
+}
+
+int RunListConverter(const Program& program, int argc, char** argv, ListBody convert) {
+  return RunConverter(program, kListingForm, argc, argv, convert);
 }
 
 }  // namespace qxconv

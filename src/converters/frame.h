@@ -164,12 +164,34 @@ class OutputFile {
 int FinishRun(const Program& program, const char* input_name, const LineReader& reader,
               std::initializer_list<OutputFile*> outputs);
 
-// The skeleton of a "listfile {cmdfile}" converter: banner, usage when no
-// list file is named, the list file opened ("\nCannot open input listing file
-// %s" + usage), the command file or standard output ("\nCannot open output
-// command file %s" + usage), `convert` run over the lines (TABs expanded),
-// files closed.  Arguments after the command file are ignored.
-using ListBody = void (*)(LineReader& reader, std::FILE* out, const char* list_name);
+// What a "input {cmdfile}" converter's command line and messages look like.
+struct FileForm {
+  const char* input_message;   // one %s for the name, e.g. "\nCannot open input listing file %s"
+  const char* output_message;  // one %s for the name
+  WithUsage usage_after_error;  // whether the usage text follows those two messages
+  bool output_optional;         // without a command file the commands go to standard output
+  LineReader::Tabs tabs;
+};
+
+// The skeleton of a converter that reads one file and writes one: banner,
+// usage when a required name is missing, the input opened, the command file
+// (or standard output) opened, `convert` run over the lines, files closed and
+// lost output reported.  Arguments after the command file are ignored.
+using ConvertBody = void (*)(LineReader& reader, std::FILE* out, const char* input_name);
+int RunConverter(const Program& program, const FileForm& form, int argc, char** argv,
+                 ConvertBody convert);
+
+// "listfile {cmdfile}": TABs expanded, each message followed by the usage text.
+inline constexpr FileForm kListingForm = {
+    "\nCannot open input listing file %s", "\nCannot open output command file %s",
+    WithUsage::kYes, true, LineReader::Tabs::kExpand};
+// "symfile cmdfile": both names required, raw lines, no usage after a message.
+inline constexpr FileForm kSymbolFileForm = {
+    "Cannot open input file %s", "Cannot open output file %s", WithUsage::kNo, false,
+    LineReader::Tabs::kKeep};
+
+// RunConverter with kListingForm.
+using ListBody = ConvertBody;
 int RunListConverter(const Program& program, int argc, char** argv, ListBody convert);
 
 }  // namespace qxconv

@@ -9,7 +9,6 @@ namespace {
 
 using qxconv::Field;
 using qxconv::LineReader;
-using qxconv::WithUsage;
 
 const qxconv::Program kProgram = {
     "\nBSO (tm) symbol processor version 1.2\n",
@@ -66,30 +65,20 @@ void ConvertSymbolLine(const char* line, std::FILE* out) {
   }
 }
 
-int Run(int argc, char** argv) {
-  qxconv::WriteBanner(kProgram);
-  if (argc < 3) return qxconv::UsageError(kProgram);
-  qxconv::InputFile input;
-  if (!input.Open(argv[1])) {
-    return qxconv::FileError(kProgram, "Cannot open input file %s", argv[1], WithUsage::kNo);
-  }
-  qxconv::OutputFile output;
-  if (!output.Open(argv[2])) {
-    return qxconv::FileError(kProgram, "Cannot open output file %s", argv[2], WithUsage::kNo);
-  }
-  LineReader reader(input.get(), LineReader::Tabs::kKeep);
+void Convert(LineReader& reader, std::FILE* out, const char*) {
   bool in_tables = false;
   while (reader.Next() >= 0) {
     Words words = SplitWords(reader.Line());
     if (!in_tables) {
       in_tables = IsTableHeader(words);
     } else if (!IsTableFrame(words)) {
-      ConvertSymbolLine(reader.Line(), output.get());
+      ConvertSymbolLine(reader.Line(), out);
     }
   }
-  return qxconv::FinishRun(kProgram, argv[1], reader, {&output});
 }
 
 }  // namespace
 
-int main(int argc, char** argv) { return Run(argc, argv); }
+int main(int argc, char** argv) {
+  return qxconv::RunConverter(kProgram, qxconv::kSymbolFileForm, argc, argv, Convert);
+}

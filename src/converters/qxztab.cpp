@@ -8,7 +8,6 @@ namespace {
 
 using qxconv::Field;
 using qxconv::LineReader;
-using qxconv::WithUsage;
 
 const qxconv::Program kProgram = {
     "\nQXZTAB: asm800 (tm) symbol processor version 1.1\n",
@@ -22,18 +21,7 @@ const qxconv::Program kProgram = {
 // The first three characters of a symbol line are not used.
 constexpr std::size_t kValueColumn = 3;
 
-int Run(int argc, char** argv) {
-  qxconv::WriteBanner(kProgram);
-  if (argc < 3) return qxconv::UsageError(kProgram);
-  qxconv::InputFile input;
-  if (!input.Open(argv[1])) {
-    return qxconv::FileError(kProgram, "Cannot open input file %s", argv[1], WithUsage::kNo);
-  }
-  qxconv::OutputFile output;
-  if (!output.Open(argv[2])) {
-    return qxconv::FileError(kProgram, "Cannot open output file %s", argv[2], WithUsage::kNo);
-  }
-  LineReader reader(input.get(), LineReader::Tabs::kKeep);
+void Convert(LineReader& reader, std::FILE* out, const char*) {
   while (reader.Next() >= 0) {
     // "value kind name"; the kind letter is not used.
     unsigned value = 0;
@@ -42,12 +30,13 @@ int Run(int argc, char** argv) {
     if (std::sscanf(reader.From(kValueColumn), "%x %c %" QX_FIELD_WIDTH "s", &value, &kind,
                     name) == 3 &&
         qxconv::IsSymbolName(name)) {
-      std::fprintf(output.get(), "DEF %s 0%x\n", name, value);
+      std::fprintf(out, "DEF %s 0%x\n", name, value);
     }
   }
-  return qxconv::FinishRun(kProgram, argv[1], reader, {&output});
 }
 
 }  // namespace
 
-int main(int argc, char** argv) { return Run(argc, argv); }
+int main(int argc, char** argv) {
+  return qxconv::RunConverter(kProgram, qxconv::kSymbolFileForm, argc, argv, Convert);
+}
