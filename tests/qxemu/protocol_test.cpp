@@ -1,5 +1,7 @@
 // Requests answered by a stopped board: status, memory, registers, SET_BYTES,
 // ports, the banked window and the handling of bad input.
+#include <signal.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -100,6 +102,12 @@ TEST(Protocol, PortsLatchTheLastValueOut) {
   // A byte out to the console data port reaches the host before the reply.
   EXPECT_EQ(peer.Exchange(kPortOut, {0x10, 0x00, 'k'}).data, (Bytes{0}));
   EXPECT_EQ(peer.TakeConsole(), "k");
+  // One the host would take for a frame start is dropped, and counted.
+  EXPECT_EQ(peer.Exchange(kPortOut, {0x10, 0x00, 0xF5}).data, (Bytes{0}));
+  EXPECT_EQ(peer.TakeConsole(), "");
+  peer.Stop(SIGTERM);
+  EXPECT_EQ(peer.Summary()["console_dropped"], "1");
+  EXPECT_EQ(peer.Summary()["console_bytes"], "1");
 }
 
 TEST(Protocol, PagesOfTheWindowAreSeparate) {

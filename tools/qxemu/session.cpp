@@ -84,8 +84,10 @@ int Session::Serve() {
 void Session::ReadLine(int timeout_ms) {
   pollfd p{pty_.master(), POLLIN, 0};
   if (poll(&p, 1, timeout_ms) <= 0) return;
+  // One read at a time: the input is worked off before the next, so a peer
+  // that floods the line cannot make the queue grow without limit.
   std::uint8_t buffer[512];
-  while (std::size_t n = pty_.Read(buffer)) {
+  if (std::size_t n = pty_.Read(buffer)) {
     input_.insert(input_.end(), buffer, buffer + n);
     last_byte_ = Clock::now();
   }
