@@ -11,7 +11,8 @@
 //   * Program      - banner, usage text and messages on the program's stream;
 //   * InputFile / OutputFile - opening, closing and noticing lost output;
 //   * IsSymbolName - the names the debugger's DEF accepts;
-//   * RunListConverter - the whole "listfile {cmdfile}" program skeleton.
+//   * RunConverter / RunListConverter - the whole one-input, one-output
+//                    program: arguments, messages, files, exit status.
 //
 // Patterns are matched with std::sscanf on LineReader text.  Every %s or %[
 // conversion must carry a width that fits its buffer: read into a Field with

@@ -59,7 +59,10 @@ bool ConvertListingLine(const LineReader& reader, Listing& listing) {
   unsigned address = 0, code = 0;
   if (long_enough && listing.segment == 'C' &&
       std::sscanf(reader.Line(), "%X %X %u", &address, &code, &number) == 3) {
-    std::fprintf(listing.commands, "LINE %u %X\n", listing.source_lines, address);
+    // Code before the first source line belongs to no line of the debug file.
+    if (listing.source_lines > 0) {
+      std::fprintf(listing.commands, "LINE %u %X\n", listing.source_lines, address);
+    }
     return true;
   }
   unsigned version = 0;
