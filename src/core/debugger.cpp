@@ -2,8 +2,10 @@
 
 #include "memory/capture.h"
 #include "memory/memory_commands.h"
+#include "link/link.h"
 #include "ui/console.h"
 #include "ui/window_system.h"
+#include "z80/registers.h"
 
 namespace quarx {
 
@@ -14,6 +16,8 @@ Debugger::Debugger(std::unique_ptr<Console> console)
   for (TextWindow* w : {&MenuBarWindow, &RegisterWindow, &StatusWindow, &ViewerWindow,
                         &ViewerStatusWindow, &DataWindow, &CommandWindow, &ScrollBarWindow})
     w->system = ui_.get();
+  link_ = std::make_unique<Link>(*this);
+  regs_ = std::make_unique<Registers>(*this);
 }
 
 Debugger::~Debugger() = default;

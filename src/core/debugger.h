@@ -15,6 +15,8 @@ namespace quarx {
 
 class Capture;
 class Console;
+class Link;
+class Registers;
 class MemoryCommands;
 class WindowSystem;
 
@@ -46,11 +48,15 @@ class Debugger {
       DataWindow, CommandWindow, ScrollBarWindow;
 
   WindowSystem& ui() { return *ui_; }
+  Link& link() { return *link_; }
+  Registers& regs() { return *regs_; }
   Capture& capture() { return *capture_; }
   MemoryCommands& memory() { return *memory_; }
 
  private:
   std::unique_ptr<WindowSystem> ui_;
+  std::unique_ptr<Link> link_;
+  std::unique_ptr<Registers> regs_;
   std::unique_ptr<Capture> capture_;
   std::unique_ptr<MemoryCommands> memory_;
 };

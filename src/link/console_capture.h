@@ -1,0 +1,13 @@
+// Where the target program's console output goes besides the screen: the
+// capture file, while capturing is on.
+#pragma once
+
+#include <cstdint>
+
+namespace quarx {
+
+class Debugger;
+
+void CaptureConsoleByte(Debugger& d, std::uint8_t byte);
+
+}  // namespace quarx

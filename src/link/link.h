@@ -1,0 +1,99 @@
+// The host side of the target protocol: the link settings learned from the
+// target, and the operations the rest of the debugger calls to reach it.
+// Every operation returns a status; a closed link (no port, for example
+// after a failed reopen) fails every target operation with "Can't init comm
+// port" and touches no device.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "core/status.h"
+#include "link/break_hooks.h"
+#include "link/breakpoint_record.h"
+#include "link/frame.h"
+#include "link/target_address.h"
+#include "z80/register_table.h"
+
+namespace quarx {
+
+class Debugger;
+class Transport;
+
+// Result of LinkOpen for the simulation target and for the two UART kinds.
+constexpr int kLinkSimulation = 0;
+constexpr int kLinkPlainUart = 1;
+constexpr int kLinkFifoUart = 2;
+
+class Link {
+ public:
+  explicit Link(Debugger& d);
+  ~Link();
+  Link(const Link&) = delete;
+  Link& operator=(const Link&) = delete;
+
+  // Link settings, taken from the target's TargetInfo by Version; these are
+  // the values before any target answered.
+  int ProcessorType = 0;
+  int BufferSize = 128;
+  int BreakpointLength = 1;
+  std::array<std::uint8_t, 4> BreakpointBytes{};
+  std::uint16_t MappedLow = 0;
+  std::uint16_t MappedHigh = 0;
+
+  // True when the target has a mapped window and the offset lies in it.
+  bool OffsetMapped(std::uint16_t offset) const {
+    return MappedHigh != 0 && MappedLow <= offset && offset <= MappedHigh;
+  }
+  // The page byte sent on the wire for an address.
+  std::uint8_t WirePage(TargetAddress address) const {
+    return OffsetMapped(address.offset) ? address.page : 0;
+  }
+
+  // The Ctrl-C hooks: start-up installs one level for the whole run, and
+  // each open serial port adds one.
+  BreakHooks hooks;
+
+  // Port 0: the simulation target (baud ignored); 1 to 4: COM1 to COM4.
+  // Returns kLinkSimulation, kLinkPlainUart, kLinkFifoUart, or a negative
+  // status ("Can't init comm port", "Out of memory").
+  Status LinkOpen(int port, unsigned baud);
+  void LinkClose();
+  bool IsOpen() const { return transport_ != nullptr; }
+  bool IsSimulation() const { return simulation_; }
+
+  // Takes over the link settings from a TargetInfo record of length bytes
+  // and returns the target's name.  Missing bytes read as 0.
+  std::string TakeTargetInfo(const std::uint8_t* info, int length);
+
+  // GET_STATUS: copies the reply data into info (which holds 255 bytes).
+  Status GetTargetStatus(std::uint8_t* info, int* length);
+  Status ReadTargetMemory(std::uint8_t* dest, unsigned count, TargetAddress address);
+  Status WriteTargetMemory(const std::uint8_t* src, unsigned count, TargetAddress address);
+  Status ReadRegisters(RegisterBlock& block);
+  Status WriteRegisters(RegisterBlock& block);
+  Status RunTarget(RegisterBlock& block);
+  Status ExchangeBreakpointBytes(int count, BreakpointRecord* records);
+  Status ReadPort(std::uint16_t port, std::uint8_t* value);
+  Status WritePort(std::uint16_t port, std::uint8_t value);
+
+  // Sends txFrame and receives rxFrame with the given attempts.
+  Status Transact(int attempts);
+  Frame txFrame;
+  Frame rxFrame;
+
+  // Installs a transport directly (tests use a scripted peer this way).
+  void UseTransport(std::unique_ptr<Transport> transport, bool simulation);
+
+ private:
+  Status Request(std::uint8_t code);
+  void ShowRunState(const char* text, bool blink);
+
+  Debugger& d_;
+  std::unique_ptr<Transport> transport_;
+  bool simulation_ = false;
+};
+
+}  // namespace quarx

@@ -1,0 +1,48 @@
+// The target protocol's exchange over a serial line: send a request frame
+// with RTS raised, receive the reply while passing the target's console
+// output to the screen, retry failed attempts, and show the traffic in the
+// "Communications" window when ShowComm is on.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "link/serial_port.h"
+#include "link/transport.h"
+
+namespace quarx {
+
+class Debugger;
+struct TextWindow;
+
+class SerialTransport : public Transport {
+ public:
+  SerialTransport(Debugger& d, std::unique_ptr<SerialPort> port);
+  ~SerialTransport() override;
+
+  Status Exchange(const Frame& request, Frame& reply, int attempts) override;
+  void DiscardInput(int times, int ticks) override;
+
+  SerialPort& port() { return *port_; }
+
+  // Ticks of a silent wait, and the silence that ends an attempt.
+  static constexpr int kWaitTicks = 3;
+  static constexpr int kSilenceLimit = 18;
+  // Bytes of one exchange after which every byte looks at BreakFlag.
+  static constexpr int kBreakCheckBytes = 300;
+
+ private:
+  Status Attempt(const Frame& request, Frame& reply, bool run, TextWindow* comm);
+  void ShowByte(TextWindow* comm, std::uint8_t byte);
+  void ConsoleOutput(std::uint8_t byte);
+  void ShowRunTime();
+  void SendKeys();
+
+  Debugger& d_;
+  std::unique_ptr<SerialPort> port_;
+  std::uint32_t runStart_ = 0;
+  std::uint32_t runTicks_ = 0;
+  bool wroteCommandWindow_ = false;
+};
+
+}  // namespace quarx
