@@ -56,9 +56,7 @@ TEST(Faults, EachModeHitsEveryNthExchange) {
       c.check(seen, n % c.period == 0);
     }
     peer.Stop(SIGTERM);
-    auto summary = peer.Summary();
-    EXPECT_EQ(summary["exchanges"], std::to_string(kExchanges)) << c.counter;
-    EXPECT_EQ(summary[c.counter], std::to_string(kExchanges / c.period)) << c.counter;
+    peer.ExpectCounts({{"exchanges", std::to_string(kExchanges)}, {c.counter, std::to_string(kExchanges / c.period)}});
   }
 }
 
@@ -76,11 +74,8 @@ TEST(Faults, CombinedPlanCountsAreReproducible) {
   EXPECT_EQ(corrupt, 13);  // 14 multiples of 7, less 91, which was dropped
   EXPECT_EQ(peer.TakeConsole().size(), 20 * std::string("qxemu: noise\r\n").size());
   peer.Stop(SIGTERM);
-  auto summary = peer.Summary();
-  EXPECT_EQ(summary["fault.drop"], "7");
-  EXPECT_EQ(summary["fault.corrupt"], "13");
-  EXPECT_EQ(summary["fault.console"], "20");
-  EXPECT_EQ(summary["request.READ_REGS"], "100");
+  peer.ExpectCounts(
+      {{"fault.drop", "7"}, {"fault.corrupt", "13"}, {"fault.console", "20"}, {"request.READ_REGS", "100"}});
 }
 
 TEST(Faults, TheStopFrameIsNeverDropped) {

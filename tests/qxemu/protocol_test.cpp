@@ -106,8 +106,7 @@ TEST(Protocol, PortsLatchTheLastValueOut) {
   EXPECT_EQ(peer.Exchange(kPortOut, {0x10, 0x00, 0xF5}).data, (Bytes{0}));
   EXPECT_EQ(peer.TakeConsole(), "");
   peer.Stop(SIGTERM);
-  EXPECT_EQ(peer.Summary()["console_dropped"], "1");
-  EXPECT_EQ(peer.Summary()["console_bytes"], "1");
+  peer.ExpectCounts({{"console_dropped", "1"}, {"console_bytes", "1"}});
 }
 
 TEST(Protocol, PagesOfTheWindowAreSeparate) {
@@ -154,13 +153,12 @@ TEST(Protocol, BadInputIsIgnoredAndTheNextRequestAnswered) {
   EXPECT_EQ(peer.Exchange(kGetStatus).data.at(1), 128);
 
   peer.Stop(SIGTERM);
-  auto s = peer.Summary();
-  EXPECT_EQ(s["bad_checksum"], "1");
-  EXPECT_EQ(s["too_long"], "1");
-  EXPECT_EQ(s["unanswered"], "6");
-  EXPECT_EQ(s["resyncs"], "1");
-  EXPECT_EQ(s["noise_bytes"], "9");
-  EXPECT_EQ(s["exchanges"], "10");
+  peer.ExpectCounts({{"bad_checksum", "1"},
+                     {"too_long", "1"},
+                     {"unanswered", "6"},
+                     {"resyncs", "1"},
+                     {"noise_bytes", "9"},
+                     {"exchanges", "10"}});
 }
 
 TEST(Protocol, RandomBytesDoNotHangTheBoard) {

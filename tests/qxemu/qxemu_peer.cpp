@@ -183,4 +183,9 @@ std::map<std::string, std::string> QxemuPeer::Summary() const {
   return counts;
 }
 
+void QxemuPeer::ExpectCounts(const std::map<std::string, std::string>& expected) const {
+  auto counts = Summary();
+  for (const auto& [name, value] : expected) EXPECT_EQ(counts[name], value) << name;
+}
+
 }  // namespace qxemu_test

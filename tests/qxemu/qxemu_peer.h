@@ -62,6 +62,8 @@ class QxemuPeer {
   std::string File(const char* name) const { return dir_ + "/" + name; }
   // Reads the summary file qxemu wrote (--summary and --dump are always given).
   std::map<std::string, std::string> Summary() const;
+  // Checks the named summary counts (after the process has ended).
+  void ExpectCounts(const std::map<std::string, std::string>& expected) const;
   bool running() const { return pid_ > 0; }
 
  private:

@@ -219,6 +219,8 @@ void Session::WriteReports(bool at_exit) {
   summary_.console_bytes = board_.console_bytes();
   summary_.console_dropped = board_.dropped_console_bytes();
   summary_.keys_dropped = board_.dropped_keys();
+  // Before the first request the settings are those of the line right now.
+  if (!last_line_) summary_.line = pty_.Settings();
   if (!options_.dump_path.empty()) {
     std::vector<std::uint8_t> image = board_.Image();
     if (!WriteFileAtomically(options_.dump_path, image.data(), image.size()))

@@ -1,45 +1,58 @@
 #include "summary.h"
 
 #include <cstdio>
+#include <span>
 
 #include "monitor.h"
 
 namespace qxemu {
 namespace {
 
+struct Count {
+  const char* name;
+  std::uint64_t Summary::*field;
+};
+
+// The counts in the order they are written, around the per-code tables.
+constexpr Count kLineCounts[] = {
+    {"exchanges", &Summary::exchanges},   {"unanswered", &Summary::unanswered},
+    {"bad_checksum", &Summary::bad_checksum}, {"too_long", &Summary::too_long},
+    {"noise_bytes", &Summary::noise_bytes}, {"resyncs", &Summary::resyncs},
+};
+constexpr Count kFaultCounts[] = {
+    {"fault.corrupt", &Summary::fault_corrupt}, {"fault.drop", &Summary::fault_drop},
+    {"fault.console", &Summary::fault_console}, {"fault.break", &Summary::fault_break},
+    {"fault.break_failed", &Summary::break_failed}, {"runs", &Summary::runs},
+};
+constexpr Count kConsoleCounts[] = {
+    {"console_bytes", &Summary::console_bytes}, {"console_dropped", &Summary::console_dropped},
+    {"keys", &Summary::keys}, {"keys_dropped", &Summary::keys_dropped},
+};
+
 void Line(std::string& out, const std::string& name, std::uint64_t value) {
   out += name + " " + std::to_string(value) + "\n";
+}
+
+void Lines(std::string& out, const Summary& s, std::span<const Count> counts) {
+  for (const Count& c : counts) Line(out, c.name, s.*c.field);
 }
 
 }  // namespace
 
 std::string SummaryText(const Summary& s) {
   std::string out;
-  Line(out, "exchanges", s.exchanges);
-  Line(out, "unanswered", s.unanswered);
-  Line(out, "bad_checksum", s.bad_checksum);
-  Line(out, "too_long", s.too_long);
-  Line(out, "noise_bytes", s.noise_bytes);
-  Line(out, "resyncs", s.resyncs);
+  Lines(out, s, kLineCounts);
   for (std::uint8_t code : Monitor::RequestCodes()) {
     auto it = s.requests.find(code);
     Line(out, std::string("request.") + Monitor::RequestName(code), it == s.requests.end() ? 0 : it->second);
   }
-  Line(out, "fault.corrupt", s.fault_corrupt);
-  Line(out, "fault.drop", s.fault_drop);
-  Line(out, "fault.console", s.fault_console);
-  Line(out, "fault.break", s.fault_break);
-  Line(out, "fault.break_failed", s.break_failed);
-  Line(out, "runs", s.runs);
+  Lines(out, s, kFaultCounts);
   for (auto [state, count] : s.stops) {
     char name[16];
     std::snprintf(name, sizeof name, "stop.%02X", state);
     Line(out, name, count);
   }
-  Line(out, "console_bytes", s.console_bytes);
-  Line(out, "console_dropped", s.console_dropped);
-  Line(out, "keys", s.keys);
-  Line(out, "keys_dropped", s.keys_dropped);
+  Lines(out, s, kConsoleCounts);
   out += "line " + s.line.Text() + "\n";
   return out;
 }
