@@ -30,6 +30,17 @@ Reply RunFrom(QxemuPeer& peer, std::uint16_t entry) {
   return peer.Exchange(kRun);
 }
 
+// Sends SIGUSR1 until the stop frame comes; a signal before the run has
+// begun stops nothing.
+std::optional<Reply> StopBySignal(QxemuPeer& peer) {
+  std::optional<Reply> stop;
+  for (int i = 0; i < 50 && !stop; ++i) {
+    peer.Signal(SIGUSR1);
+    stop = peer.Receive(100);
+  }
+  return stop;
+}
+
 TEST(Run, ConsoleOutputComesBeforeTheStopAtTheBreakpoint) {
   auto labels = ProgramLabels();
   QxemuPeer peer(WithPrograms({}));
@@ -85,15 +96,23 @@ TEST(Run, Sigusr1StopsARunningProgramAsAnNmi) {
   QxemuPeer peer(WithPrograms({}));
   peer.SetPc(labels.at("spin"));
   peer.Send(kRun);
-  std::optional<Reply> stop;
-  // Repeated, since a signal before the run has begun stops nothing.
-  for (int i = 0; i < 50 && !stop; ++i) {
-    peer.Signal(SIGUSR1);
-    stop = peer.Receive(100);
-  }
+  std::optional<Reply> stop = StopBySignal(peer);
   ASSERT_TRUE(stop);
   EXPECT_EQ(stop->data[kStopState], 2);
   EXPECT_EQ(Word(stop->data, kPC), labels.at("spin"));
+}
+
+TEST(Run, KeysBeyondTheQueueAreDroppedAndCounted) {
+  auto labels = ProgramLabels();
+  QxemuPeer peer(WithPrograms({}));
+  peer.SetPc(labels.at("spin"));
+  peer.Send(kRun);
+  // Bytes that look like frames are keys too while the program runs.
+  peer.SendRaw(Bytes(300, 0xFF));
+  EXPECT_FALSE(peer.Receive(200));
+  ASSERT_TRUE(StopBySignal(peer));
+  peer.Stop(SIGTERM);
+  peer.ExpectCounts({{"keys", "256"}, {"keys_dropped", "44"}, {"runs", "1"}, {"stop.02", "1"}});
 }
 
 TEST(Run, TheProgramSeesThePageThatPgSelects) {
