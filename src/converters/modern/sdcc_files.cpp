@@ -91,14 +91,28 @@ std::optional<RstLine> ParseRstLine(std::string_view line) {
     if (!ParseWhole(address, 16, result.address)) return std::nullopt;
     result.has_address = true;
   }
-  // Object bytes: pairs of hex digits, each possibly followed by a relocation
-  // mark; a cycle count in brackets ends them.
+  // Object bytes start right at their column (an equate's value stands
+  // further right): pairs of hex digits, in the assembler's own listing each
+  // followed by a relocation mark ("CDr00r00"); a cycle count in brackets
+  // ends them.
   std::string_view bytes = Columns(line, kBytesColumn, kBytesWidth);
-  std::size_t pos = 0;
-  for (std::string_view word = NextWord(bytes, pos); !word.empty(); word = NextWord(bytes, pos)) {
-    if (word[0] == '[') break;
-    if (word.size() < 2 || !IsHexDigit(word[0]) || !IsHexDigit(word[1])) return std::nullopt;
-    ++result.bytes;
+  if (!bytes.empty() && IsHexDigit(bytes[0])) {
+    std::size_t pos = 0;
+    for (std::string_view word = NextWord(bytes, pos); !word.empty() && word[0] != '[';
+         word = NextWord(bytes, pos)) {
+      unsigned in_word = 0;
+      bool marked = false;
+      while (word.size() >= 2 && IsHexDigit(word[0]) && IsHexDigit(word[1])) {
+        ++in_word;
+        word.remove_prefix(2);
+        if (!word.empty() && !IsHexDigit(word[0])) {
+          marked = true;
+          word.remove_prefix(1);
+        }
+      }
+      if (!word.empty() || (in_word > 1 && !marked)) return std::nullopt;
+      result.bytes += in_word;
+    }
   }
   std::string_view number = Trim(Columns(line, kNumberColumn, kNumberWidth));
   if (!number.empty() && !ParseWhole(number, 10, result.number)) return std::nullopt;
