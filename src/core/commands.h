@@ -15,6 +15,15 @@ Status CmdQuit(Debugger& d, const char* args);
 Status CmdCapture(Debugger& d, const char* args);
 Status CmdCaptureSpec(Debugger& d, const char* args);
 
+// Symbols and expressions.
+Status CmdAutoGenerate(Debugger& d, const char* args);
+Status CmdCase(Debugger& d, const char* args);
+Status CmdClearSymbols(Debugger& d, const char* args);
+Status CmdDefbase(Debugger& d, const char* args);
+Status CmdDefine(Debugger& d, const char* args);
+Status CmdSymbol(Debugger& d, const char* args);
+Status CmdValue(Debugger& d, const char* args);
+
 // Processor module.
 Status CmdFoo(Debugger& d, const char* args);
 

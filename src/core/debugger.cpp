@@ -1,5 +1,7 @@
 #include "core/debugger.h"
 
+#include "core/allocator.h"
+#include "expr/symbol_table.h"
 #include "memory/capture.h"
 #include "memory/memory_commands.h"
 #include "link/link.h"
@@ -10,7 +12,8 @@
 namespace quarx {
 
 Debugger::Debugger(std::unique_ptr<Console> console)
-    : ui_(std::make_unique<WindowSystem>(std::move(console))),
+    : alloc_(std::make_unique<Allocator>()),
+      ui_(std::make_unique<WindowSystem>(std::move(console))),
       capture_(std::make_unique<Capture>()),
       memory_(std::make_unique<MemoryCommands>()) {
   for (TextWindow* w : {&MenuBarWindow, &RegisterWindow, &StatusWindow, &ViewerWindow,
@@ -18,6 +21,7 @@ Debugger::Debugger(std::unique_ptr<Console> console)
     w->system = ui_.get();
   link_ = std::make_unique<Link>(*this);
   regs_ = std::make_unique<Registers>(*this);
+  symbols_ = std::make_unique<Symbols>(*this);
 }
 
 Debugger::~Debugger() = default;

@@ -13,11 +13,13 @@
 
 namespace quarx {
 
+class Allocator;
 class Capture;
 class Console;
 class Link;
 class Registers;
 class MemoryCommands;
+class Symbols;
 class WindowSystem;
 
 class Debugger {
@@ -47,18 +49,23 @@ class Debugger {
   TextWindow MenuBarWindow, RegisterWindow, StatusWindow, ViewerWindow, ViewerStatusWindow,
       DataWindow, CommandWindow, ScrollBarWindow;
 
+  Allocator& alloc() { return *alloc_; }
   WindowSystem& ui() { return *ui_; }
   Link& link() { return *link_; }
   Registers& regs() { return *regs_; }
   Capture& capture() { return *capture_; }
   MemoryCommands& memory() { return *memory_; }
+  Symbols& symbols() { return *symbols_; }
 
  private:
+  // First, so every table allocated through it is gone before it reports.
+  std::unique_ptr<Allocator> alloc_;
   std::unique_ptr<WindowSystem> ui_;
   std::unique_ptr<Link> link_;
   std::unique_ptr<Registers> regs_;
   std::unique_ptr<Capture> capture_;
   std::unique_ptr<MemoryCommands> memory_;
+  std::unique_ptr<Symbols> symbols_;
 };
 
 }  // namespace quarx

@@ -1,0 +1,237 @@
+#include "expr/symbol_table.h"
+
+#include <cstring>
+#include <functional>
+#include <limits>
+
+#include "core/allocator.h"
+#include "core/debugger.h"
+#include "expr/nexpr.h"
+#include "expr/symbol_commands.h"
+
+namespace quarx {
+namespace {
+
+char Folded(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// The sort key of the table: offset first, then page.
+bool Before(TargetAddress a, TargetAddress b) {
+  return a.offset != b.offset ? a.offset < b.offset : a.page < b.page;
+}
+
+}  // namespace
+
+std::size_t Symbols::FoldedHash::operator()(std::string_view name) const {
+  std::size_t hash = 14695981039346656037ull;  // FNV-1a over the upper-case spelling
+  for (char c : name) hash = (hash ^ static_cast<unsigned char>(Folded(c))) * 1099511628211ull;
+  return hash;
+}
+
+bool Symbols::FoldedEqual::operator()(std::string_view a, std::string_view b) const {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (Folded(a[i]) != Folded(b[i])) return false;
+  return true;
+}
+
+int Symbols::LowerBound(TargetAddress address) const {
+  int low = 0, high = Count();
+  while (low < high) {
+    int middle = low + (high - low) / 2;
+    if (Before(records_[middle].address, address))
+      low = middle + 1;
+    else
+      high = middle;
+  }
+  return low;
+}
+
+// Where the record holding this pool text sits now; records move as others
+// are inserted and removed, so the name index keeps the address instead.
+int Symbols::IndexOf(const char* name, TargetAddress address) const {
+  for (int i = LowerBound(address); i < Count() && records_[i].address == address; ++i)
+    if (records_[i].name == name) return i;
+  return -1;
+}
+
+SymbolLookup Symbols::FindSymbolByName(std::string_view name) const {
+  int best = -1;
+  auto [first, last] = byName_.equal_range(name);
+  for (auto it = first; it != last; ++it) {
+    if (CaseSensitive != 0 && it->first != name) continue;
+    int index = IndexOf(it->first.data(), it->second);
+    if (best < 0 || index < best) best = index;
+  }
+  return {best >= 0, best};
+}
+
+// The last base symbol in table order before the stop index that has the
+// page of the address: the nearest one below it on that page.
+int Symbols::CoveringCandidate(TargetAddress address, int stop) const {
+  auto it = bases_.lower_bound({address.page, address.offset});
+  if (it == bases_.begin()) return -1;
+  --it;
+  if (it->first.first != address.page) return -1;
+  TargetAddress base{it->first.first, it->first.second};
+  int candidate = -1;
+  for (int i = LowerBound(base); i < stop && records_[i].address == base; ++i)
+    if (records_[i].kind == kBaseSymbol) candidate = i;
+  return candidate;
+}
+
+SymbolLookup Symbols::FindSymbolByValue(TargetAddress address, LookupMode mode) const {
+  NormalizeAddress(d_, address);
+  int stop = LowerBound(address);
+  if (stop < Count() && records_[stop].address == address) return {true, stop};
+  if (mode == LookupExact) return {false, stop};
+  int candidate = CoveringCandidate(address, stop);
+  return {candidate >= 0, candidate >= 0 ? candidate : stop};
+}
+
+const char* Symbols::StoreName(std::string_view name) {
+  int needed = static_cast<int>(name.size()) + 1;
+  if (needed > poolRemaining_) {
+    auto* block = static_cast<PoolBlock*>(d_.alloc().TrackedAlloc(sizeof(PoolBlock)));
+    if (block == nullptr) return nullptr;
+    block->previous = pool_;
+    pool_ = block;
+    poolRemaining_ = kPoolBlockText;
+    poolNext_ = block->text;
+  }
+  char* stored = poolNext_;
+  std::memcpy(stored, name.data(), name.size());
+  stored[name.size()] = '\0';
+  poolNext_ += needed;
+  poolRemaining_ -= needed;
+  return stored;
+}
+
+Status Symbols::Grow() {
+  std::uint64_t capacity = std::uint64_t{capacity_} + kGrowthStep;
+  std::uint64_t bytes = capacity * sizeof(SymbolRecord);
+  if (bytes > std::numeric_limits<std::uint32_t>::max()) return err::kOutOfMemory;
+  auto* grown = static_cast<SymbolRecord*>(d_.alloc().TrackedAlloc(static_cast<std::uint32_t>(bytes)));
+  if (grown == nullptr) return err::kOutOfMemory;
+  if (records_ != nullptr) {
+    std::memcpy(grown, records_, count_ * sizeof(SymbolRecord));
+    d_.alloc().TrackedFree(records_);
+  }
+  records_ = grown;
+  capacity_ = static_cast<std::uint32_t>(capacity);
+  return err::kOk;
+}
+
+void Symbols::Unindex(const SymbolRecord& record) {
+  auto [first, last] = byName_.equal_range(std::string_view(record.name, record.nameLength));
+  for (auto it = first; it != last; ++it)
+    if (it->first.data() == record.name) {
+      byName_.erase(it);
+      break;
+    }
+  if (record.kind == kBaseSymbol) {
+    auto base = bases_.find({record.address.page, record.address.offset});
+    if (base != bases_.end() && --base->second == 0) bases_.erase(base);
+  }
+}
+
+void Symbols::RemoveAt(int index) {
+  Unindex(records_[index]);
+  std::memmove(records_ + index, records_ + index + 1, (count_ - index - 1) * sizeof(SymbolRecord));
+  --count_;
+}
+
+Status Symbols::AddSymbol(std::string_view name, TargetAddress address, std::uint8_t kind) {
+  if (name.empty() || name.size() > kMaxSymbolName) return err::kIllegalSymbol;
+  char text[kMaxSymbolName + 1];
+  std::memcpy(text, name.data(), name.size());
+  if (CaseSensitive == 0)
+    for (std::size_t i = 0; i < name.size(); ++i) text[i] = Folded(text[i]);
+  name = std::string_view(text, name.size());
+  NormalizeAddress(d_, address);  // keeps the sort order whatever the caller passed
+
+  const char* stored;
+  if (SymbolLookup old = FindSymbolByName(name); old.found) {
+    stored = records_[old.index].name;  // the old spelling stays
+    RemoveAt(old.index);
+  } else if ((stored = StoreName(name)) == nullptr) {
+    return err::kOutOfMemory;
+  }
+  int position = FindSymbolByValue(address, LookupExact).index;
+  if (count_ == capacity_)
+    if (Status status = Grow(); status != err::kOk) return status;
+  std::memmove(records_ + position + 1, records_ + position,
+               (count_ - position) * sizeof(SymbolRecord));
+  auto length = static_cast<std::uint8_t>(std::strlen(stored));
+  records_[position] = {length, kind, address, stored};
+  ++count_;
+  byName_.emplace(std::string_view(stored, length), address);
+  if (kind == kBaseSymbol) ++bases_[{address.page, address.offset}];
+  return err::kOk;
+}
+
+Status Symbols::RemoveSymbol(std::string_view name) {
+  SymbolLookup found = FindSymbolByName(name);
+  if (!found.found) return err::kNoSuchSymbol;
+  RemoveAt(found.index);
+  return err::kOk;
+}
+
+void Symbols::AppendSymbolicAddress(bool pad, TargetAddress address) {
+  if (SymbolOutput == nullptr) return;
+  int written;
+  if (SymbolLookup found = FindSymbolByValue(address, LookupCovering); found.found) {
+    const SymbolRecord& record = records_[found.index];
+    auto distance = static_cast<std::uint16_t>(address.offset - record.address.offset);
+    if (distance != 0)
+      written = std::snprintf(SymbolOutput, kMaxSymbolicText, "%s+%04X", record.name, distance);
+    else
+      written = std::snprintf(SymbolOutput, kMaxSymbolicText, "%s", record.name);
+  } else {
+    written = std::snprintf(SymbolOutput, kMaxSymbolicText, "%s%s", pad ? "  " : "",
+                            FormatAddress(d_, address));
+  }
+  SymbolOutput += written;
+}
+
+void Symbols::AutoSymbol(TargetAddress address) {
+  if (AutoGenerateFlag == 0) return;
+  NormalizeAddress(d_, address);
+  if (FindSymbolByValue(address, LookupExact).found) return;
+  char text[40];
+  int length = address.page != 0 ? std::snprintf(text, sizeof text, "P%X", address.page) : 0;
+  std::snprintf(text + length, sizeof text - length, "L%04X %s", address.offset,
+                FormatAddress(d_, address));
+  DefineSymbol(d_, kOrdinarySymbol, text);
+}
+
+void Symbols::WriteSymbolDefs(std::FILE* recordFile) {
+  if (recordFile == nullptr) return;
+  for (int i = 0; i < Count(); ++i) {
+    const SymbolRecord& record = records_[i];
+    std::fprintf(recordFile, "DEF%c %s %s\n", record.kind == kBaseSymbol ? 'B' : ' ', record.name,
+                 FormatAddress(d_, record.address));
+  }
+}
+
+void Symbols::ClearSymbols() {
+  if (records_ != nullptr) d_.alloc().TrackedFree(records_);
+  while (pool_ != nullptr) {
+    PoolBlock* previous = pool_->previous;
+    d_.alloc().TrackedFree(pool_);
+    pool_ = previous;
+  }
+  records_ = nullptr;
+  count_ = capacity_ = 0;
+  poolRemaining_ = 0;
+  poolNext_ = nullptr;
+  byName_.clear();
+  bases_.clear();
+}
+
+int Symbols::PoolBlocks() const {
+  int blocks = 0;
+  for (const PoolBlock* block = pool_; block != nullptr; block = block->previous) ++blocks;
+  return blocks;
+}
+
+}  // namespace quarx
