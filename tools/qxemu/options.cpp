@@ -1,5 +1,6 @@
 #include "options.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 
@@ -93,13 +94,6 @@ bool SetBreakpoint(Options& o, const std::string& a) {
   return true;
 }
 
-bool SetName(Options& o, const std::string& a) {
-  // The status reply must hold the name with its NUL in one frame.
-  if (a.size() > 200 || a.find('\0') != std::string::npos) return false;
-  o.monitor.name = a;
-  return true;
-}
-
 bool AddHex(Options& o, const std::string& a) {
   if (a.empty()) return false;
   o.programs.push_back({a, false, 0});
@@ -153,7 +147,8 @@ const OptionSpec kOptions[] = {
     {"--window", "LOW,HIGH,PAGES", "banked window at offsets LOW..HIGH with PAGES pages (1..256)", SetWindow},
     {"--rom", "LOW,HIGH", "offsets LOW..HIGH are read-only for the program and the debugger", SetRom},
     {"--breakpoint", "HEX", "breakpoint instruction, 1 to 4 bytes in hex (default FF)", SetBreakpoint},
-    {"--name", "TEXT", "name in the status reply (default \"qxemu Z80 board\")", SetName},
+    {"--name", "TEXT", "name in the status reply (default \"qxemu Z80 board\")",
+     [](Options& o, const std::string& a) { return SetText(o.monitor.name, a); }},
     {"--hex", "FILE", "load an Intel HEX file at start", AddHex},
     {"--bin", "FILE@ADDR", "load a raw binary file at ADDR at start", AddBinary},
     {"--pc", "N", "initial PC (default: start record of a HEX file, else 0)", SetPc},
@@ -234,6 +229,15 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
       error = "bad value for " + name + ": " + argument;
       return std::nullopt;
     }
+  }
+  // The debugger drops a reply longer than it accepts: 128 bytes until it
+  // has read the status, the board's buffer size afterwards.
+  std::size_t status_size = 8 + o.monitor.breakpoint.size() + o.monitor.name.size() + 1;
+  std::size_t accepted = std::min<std::size_t>(o.monitor.buffer_size, 128);
+  if (status_size > accepted) {
+    error = "the status reply would be " + std::to_string(status_size) + " bytes, more than the " +
+            std::to_string(accepted) + " the debugger accepts: shorten --name";
+    return std::nullopt;
   }
   if (o.link.empty() && !o.help) {
     error = "no link path given";
