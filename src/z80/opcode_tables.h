@@ -1,0 +1,75 @@
+// The constant tables of the Z80/Z180 instruction decoder.
+//
+// Each opcode entry pairs a mnemonic text with the operand form that
+// formats the rest of the instruction.  Where an opcode's operands never
+// vary they are part of the mnemonic, after a TAB ("LD\t(BC),A"), and the
+// form is FormNone.  The prefix bytes CB, DD, ED and FD are forms too, with
+// an empty mnemonic.
+#pragma once
+
+#include <cstdint>
+
+namespace quarx {
+
+enum class OperandForm : std::uint8_t {
+  FormNone,
+  FormImm,
+  FormAImm,
+  FormReg,
+  FormAReg,
+  FormRegHigh,
+  FormRegImm,
+  FormRegReg,
+  FormPair,
+  FormHLPair,
+  FormPairImm,
+  FormStoreA,
+  FormLoadA,
+  FormStoreHL,
+  FormLoadHL,
+  FormStorePair,
+  FormLoadPair,
+  FormOutImm,
+  FormInImm,
+  FormIn0,
+  FormOut0,
+  FormRelative,
+  FormCondRelative,
+  FormJump,
+  FormCondJump,
+  FormCall,
+  FormCondCall,
+  FormReturn,
+  FormCondReturn,
+  FormSpecial,
+  FormPrefixCB,
+  FormPrefixIndex,
+  FormPrefixED,
+};
+
+struct OpcodeEntry {
+  const char* mnemonic;
+  OperandForm form;
+};
+
+// Indexed by the first opcode byte.
+extern const OpcodeEntry MainTable[256];
+// ED 00 to ED 7F.
+extern const OpcodeEntry EdTable[128];
+// ED 80 to ED BB: the block and Z180 block I/O instructions, no operands.
+constexpr int kEdBlockFirst = 0x80;
+constexpr int kEdBlockCount = 60;
+extern const char* const EdBlockTable[kEdBlockCount];
+// Indexed by the byte after CB shifted right by 3.
+extern const char* const CbTable[32];
+
+// Register letters by index 0-7; M (6) stands for the memory operand.
+extern const char RegisterLetters[9];
+// Register pairs, two characters each, by bits 5-4 of the opcode.
+extern const char PairNames[9];
+// Conditions, two characters each; the one-letter ones keep their blank.
+extern const char ConditionNames[17];
+
+constexpr const char* kUnknownMnemonic = "???";
+
+}  // namespace quarx

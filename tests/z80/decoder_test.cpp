@@ -1,0 +1,227 @@
+// The decoder on byte buffers: texts and lengths of the instruction
+// families, prefix handling and the branch targets of each follow mode.
+#include <gtest/gtest.h>
+
+#include "fake_services.h"
+
+namespace quarx::test {
+namespace {
+
+struct TextCase {
+  std::vector<std::uint8_t> bytes;
+  const char* mnemonic;
+  const char* operands;
+  int length;
+};
+
+class DecoderTest : public ::testing::Test {
+ protected:
+  Decoded Run(std::vector<std::uint8_t> bytes, std::uint16_t at = 0x0100,
+              FollowMode follow = FollowNone) {
+    return DecodeBytes(decoder, services, std::move(bytes), at, follow);
+  }
+  InstructionDecoder decoder;
+  FakeServices services;
+};
+
+TEST_F(DecoderTest, TextsAndLengths) {
+  const TextCase cases[] = {
+      {{0x00}, "NOP", "", 1},
+      {{0x02}, "LD\t(BC),A", "", 1},
+      {{0xDD, 0x21, 0x34, 0x12}, "LD", "IX,1234", 4},
+      {{0xFD, 0xE9}, "JP", "(IY)", 2},
+      {{0xDD, 0x36, 0xFE, 0x55}, "LD", "(IX-02),55", 4},
+      {{0xFD, 0x36, 0x80, 0x01}, "LD", "(IY-80),01", 4},
+      {{0xDD, 0x34, 0x00}, "INC", "(IX+00)", 3},
+      {{0xDD, 0x66, 0x7F}, "LD", "H,(IX+7F)", 3},
+      {{0xFD, 0x75, 0x03}, "LD", "(IY+03),L", 3},
+      {{0xDD, 0x7C}, "LD", "A,H", 2},
+      {{0xDD, 0xCB, 0x05, 0x7E}, "BIT", "7,(IX+05)", 4},
+      {{0xDD, 0xCB, 0x05, 0x46}, "BIT", "0,(IX+05)", 4},
+      {{0xFD, 0xCB, 0xFE, 0xC6}, "SET", "0,(IY-02)", 4},
+      {{0xDD, 0xCB, 0x05, 0x36}, "???", "(IX+05)", 4},
+      {{0xCB, 0x37}, "???", "A", 2},
+      {{0xCB, 0x06}, "RLC", "(HL)", 2},
+      {{0xCB, 0xFF}, "SET", "7,A", 2},
+      {{0x28, 0x05}, "JR", "Z ,0107", 2},
+      {{0xCA, 0x00, 0x01}, "JP", "Z ,0100", 3},
+      {{0xF4, 0x34, 0x12}, "CALL", "P ,1234", 3},
+      {{0xF8}, "RET", "M ", 1},
+      {{0xED, 0x4F}, "LD\tR,A", "", 2},
+      {{0xED, 0x5F}, "LD\tA,R", "", 2},
+      {{0xED, 0x70}, "???", "", 2},
+      {{0xED, 0x71}, "???", "", 2},
+      {{0xED, 0x63}, "???", "", 2},
+      {{0xED, 0xC0}, "???", "", 2},
+      {{0xED, 0xBC}, "???", "", 2},
+      {{0xED, 0x83}, "OTIM", "", 2},
+      {{0xED, 0xBB}, "OTDR", "", 2},
+      {{0xED, 0x76}, "SLP", "", 2},
+      {{0xED, 0x64, 0x12}, "TST", "12", 3},
+      {{0xED, 0x74, 0x12}, "TSTIO", "12", 3},
+      {{0xED, 0x38, 0x12}, "IN0", "A,(12)", 3},
+      {{0xED, 0x39, 0x12}, "OUT0", "(12),A", 3},
+      {{0xED, 0x30, 0x12}, "IN0", "(HL),(12)", 3},
+      {{0xED, 0x34}, "TST", "(HL)", 2},
+      {{0xED, 0x6C}, "MLT", "HL", 2},
+      {{0xED, 0x43, 0x34, 0x12}, "LD", "(1234),BC", 4},
+      {{0xED, 0x7B, 0x34, 0x12}, "LD", "SP,(1234)", 4},
+      {{0xED, 0x6A}, "ADC", "HL,HL", 2},
+      {{0xDD, 0xDD, 0x21, 0x00, 0x00}, "LD", "IX,0000", 5},
+      {{0xDD, 0xFD, 0x21, 0x00, 0x00}, "LD", "IY,0000", 5},
+      {{0xDD, 0x00}, "NOP", "", 2},
+      {{0xFD, 0xEB}, "EX\tDE,HL", "", 2},
+      {{0xDD, 0xED, 0x42}, "SBC", "HL,BC", 3},
+      {{0xDD, 0x29}, "ADD", "IX,IX", 2},
+      {{0xFD, 0x2A, 0x34, 0x12}, "LD", "IY,(1234)", 4},
+      {{0xDD, 0xE3}, "EX", "(SP),IX", 2},
+      {{0xFD, 0xF9}, "LD", "SP,IY", 2},
+      {{0xDB, 0x12}, "IN", "A,(12)", 2},
+      {{0xD3, 0x34}, "OUT", "(34),A", 2},
+      {{0x3A, 0x34, 0x12}, "LD", "A,(1234)", 3},
+      {{0x32, 0x34, 0x12}, "LD", "(1234),A", 3},
+      {{0xFF}, "RST\t38H", "", 1},
+  };
+  for (const TextCase& c : cases) {
+    const Decoded d = Run(c.bytes);
+    EXPECT_EQ(d.mnemonic, c.mnemonic) << "bytes " << ::testing::PrintToString(c.bytes);
+    EXPECT_EQ(d.operands, c.operands) << "bytes " << ::testing::PrintToString(c.bytes);
+    EXPECT_EQ(d.length, c.length) << "bytes " << ::testing::PrintToString(c.bytes);
+  }
+}
+
+TEST_F(DecoderTest, RelativeTargets) {
+  struct Case {
+    std::vector<std::uint8_t> bytes;
+    std::uint16_t at, target;
+  } cases[] = {
+      {{0x18, 0xFE}, 0x0100, 0x0100},  // JR to itself
+      {{0x10, 0x80}, 0x0100, 0x0082},  // DJNZ, farthest back
+      {{0x10, 0x7F}, 0x0100, 0x0181},  // DJNZ, farthest forward
+      {{0x38, 0x10}, 0xFFF0, 0x0002},  // wraps past 0xFFFF
+  };
+  for (const Case& c : cases) {
+    decoder.BranchTarget = kNoBranchTarget;
+    Run(c.bytes, c.at);
+    EXPECT_EQ(decoder.BranchTarget, c.target);
+    ASSERT_FALSE(services.autoSymbols.empty());
+    EXPECT_EQ(services.autoSymbols.back().offset, c.target);
+  }
+}
+
+TEST_F(DecoderTest, JumpsSetTheTargetInEveryMode) {
+  for (FollowMode mode : {FollowNone, FollowInto, FollowOver}) {
+    decoder.BranchTarget = kNoBranchTarget;
+    Run({0xC3, 0x34, 0x12}, 0x0100, mode);
+    EXPECT_EQ(decoder.BranchTarget, 0x1234);
+  }
+}
+
+TEST_F(DecoderTest, CallsAreFollowedOnlyWhenSteppingInto) {
+  const struct {
+    FollowMode mode;
+    std::uint16_t target;
+  } cases[] = {{FollowNone, kNoBranchTarget}, {FollowInto, 0x1234}, {FollowOver, kNoBranchTarget}};
+  for (const auto& c : cases) {
+    for (std::uint8_t op : {0xCD, 0xDC}) {
+      decoder.BranchTarget = kNoBranchTarget;
+      services.autoSymbols.clear();
+      Run({op, 0x34, 0x12}, 0x0100, c.mode);
+      EXPECT_EQ(decoder.BranchTarget, c.target) << int(op) << " mode " << int(c.mode);
+      ASSERT_EQ(services.autoSymbols.size(), 1u);  // printed, so offered in every mode
+    }
+  }
+}
+
+TEST_F(DecoderTest, ReturnsReadTheStackUnlessOnlyDisplaying) {
+  services.SetRegisterWord(reg::kSP, 0x8000);
+  services.memory[0x8000] = 0x78;
+  services.memory[0x8001] = 0x56;
+  const std::vector<std::vector<std::uint8_t>> returns = {{0xC9}, {0xC0}, {0xED, 0x4D}, {0xED, 0x45}};
+  for (const auto& bytes : returns) {
+    for (FollowMode mode : {FollowNone, FollowInto, FollowOver}) {
+      decoder.BranchTarget = kNoBranchTarget;
+      services.stackReads = 0;
+      const Decoded d = Run(bytes, 0x0100, mode);
+      EXPECT_EQ(d.status, 0);
+      EXPECT_EQ(services.stackReads, mode == FollowNone ? 0 : 1);
+      EXPECT_EQ(decoder.BranchTarget, mode == FollowNone ? kNoBranchTarget : 0x5678);
+    }
+  }
+}
+
+TEST_F(DecoderTest, FailedStackReadIsTheDecodeStatus) {
+  services.readError = err::kNoResponse;
+  const Decoded d = Run({0xD8}, 0x0100, FollowOver);
+  EXPECT_EQ(d.status, err::kNoResponse);
+  EXPECT_EQ(d.operands, "C ");
+  EXPECT_EQ(d.length, 1);
+}
+
+TEST_F(DecoderTest, JumpRegisterTargets) {
+  services.SetRegisterWord(reg::kHL, 0x1111);
+  services.SetRegisterWord(reg::kIX, 0x2222);
+  services.SetRegisterWord(reg::kIY, 0x3333);
+  const struct {
+    std::vector<std::uint8_t> bytes;
+    std::uint16_t target;
+  } cases[] = {{{0xE9}, 0x1111}, {{0xDD, 0xE9}, 0x2222}, {{0xFD, 0xE9}, 0x3333}};
+  for (const auto& c : cases) {
+    decoder.BranchTarget = kNoBranchTarget;
+    Run(c.bytes, 0x0100, FollowNone);
+    EXPECT_EQ(decoder.BranchTarget, kNoBranchTarget);
+    Run(c.bytes, 0x0100, FollowInto);
+    EXPECT_EQ(decoder.BranchTarget, c.target);
+  }
+}
+
+TEST_F(DecoderTest, RstHaltAndBlocksComputeNoTarget) {
+  for (const auto& bytes : std::vector<std::vector<std::uint8_t>>{{0xFF}, {0x76}, {0xED, 0xB0}}) {
+    decoder.BranchTarget = kNoBranchTarget;
+    Run(bytes, 0x0100, FollowInto);
+    EXPECT_EQ(decoder.BranchTarget, kNoBranchTarget);
+  }
+}
+
+// Only five bytes are fetched.  A chain of index prefixes too long for them
+// ends the decode before its last prefix, so the next decode starts there
+// and sees the whole instruction.
+TEST_F(DecoderTest, PrefixChainLongerThanTheFetch) {
+  const struct {
+    std::vector<std::uint8_t> bytes;
+    int length;
+  } cases[] = {
+      {{0xDD, 0xDD, 0xDD, 0xDD, 0xDD}, 4},
+      {{0xDD, 0xFD, 0xDD, 0xDD, 0x21}, 3},
+      {{0xFD, 0xDD, 0xDD, 0xCB, 0x05}, 2},
+      {{0xDD, 0xDD, 0xED, 0x4B, 0x34}, 1},
+  };
+  for (const auto& c : cases) {
+    decoder.BranchTarget = kNoBranchTarget;
+    const Decoded d = Run(c.bytes, 0x0100, FollowInto);
+    EXPECT_EQ(d.mnemonic, "???");
+    EXPECT_EQ(d.operands, "");
+    EXPECT_EQ(d.length, c.length);
+    EXPECT_EQ(d.status, 0);
+    EXPECT_EQ(decoder.BranchTarget, kNoBranchTarget);
+  }
+  // A jump at the end of a long chain is neither printed nor followed.
+  services.autoSymbols.clear();
+  decoder.BranchTarget = kNoBranchTarget;
+  Run({0xDD, 0xDD, 0xDD, 0xC3, 0x34}, 0x0100, FollowInto);
+  EXPECT_EQ(decoder.Length(), 2);
+  EXPECT_EQ(decoder.BranchTarget, kNoBranchTarget);
+  EXPECT_TRUE(services.autoSymbols.empty());
+  // Four prefixes and a one-byte instruction still fit.
+  EXPECT_EQ(Run({0xDD, 0xDD, 0xFD, 0xDD, 0x23}).operands, "IX");
+  EXPECT_EQ(decoder.Length(), 5);
+}
+
+TEST_F(DecoderTest, NextAddressWrapsAtTheTopOfMemory) {
+  Run({0xC3, 0x00, 0x00}, 0xFFFE);
+  EXPECT_EQ(decoder.NextAddress.offset, 0x0001);
+  EXPECT_EQ(decoder.Length(), 3);
+}
+
+}  // namespace
+}  // namespace quarx::test
