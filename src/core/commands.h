@@ -15,6 +15,16 @@ Status CmdQuit(Debugger& d, const char* args);
 Status CmdCapture(Debugger& d, const char* args);
 Status CmdCaptureSpec(Debugger& d, const char* args);
 
+// Memory display and modification, hex files.
+Status CmdChecksum(Debugger& d, const char* args);
+Status CmdCopy(Debugger& d, const char* args);
+Status CmdDump(Debugger& d, const char* args);
+Status CmdEdit(Debugger& d, const char* args);
+Status CmdFill(Debugger& d, const char* args);
+Status CmdLoad(Debugger& d, const char* args);
+Status CmdLoadSpec(Debugger& d, const char* args);
+Status CmdSave(Debugger& d, const char* args);
+
 // Symbols and expressions.
 Status CmdAutoGenerate(Debugger& d, const char* args);
 Status CmdCase(Debugger& d, const char* args);

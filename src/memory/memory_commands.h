@@ -35,6 +35,13 @@ class MemoryCommands {
   std::vector<std::uint8_t> buffer_;
 };
 
+// Skips blanks and tabs; true when an argument follows (the line's end,
+// NUL, CR or LF, is no argument).
+inline bool MoreArguments(const char*& cursor) {
+  while (*cursor == ' ' || *cursor == '\t') ++cursor;
+  return *cursor != '\0' && *cursor != '\r' && *cursor != '\n';
+}
+
 // Adds each byte (0-255) to sum, modulo 65536: the plain sum, no complement.
 inline std::uint16_t AddToSum(std::uint16_t sum, const std::uint8_t* bytes, std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) sum = static_cast<std::uint16_t>(sum + bytes[i]);

@@ -1,0 +1,93 @@
+// Load file [offset]: an S-record or Intel HEX file into target memory,
+// shifted by the offset; a start address in the file sets the program
+// counter.  LoadSpec sets the mask of the Load and Save dialogs.
+#include <cstdio>
+#include <string>
+
+#include "core/commands.h"
+#include "core/debugger.h"
+#include "expr/nexpr.h"
+#include "link/break_flag.h"
+#include "link/link.h"
+#include "memory/hex_records.h"
+#include "memory/memory_commands.h"
+#include "ui/window_system.h"
+#include "z80/registers.h"
+
+namespace quarx {
+namespace {
+
+// Closes the file however loading ends.
+struct FileCloser {
+  std::FILE* file;
+  ~FileCloser() { std::fclose(file); }
+};
+
+// Carries out one decoded line.  Returns false when loading stops, with
+// the result in *result.
+bool Apply(Debugger& d, const HexLine& line, TargetAddress base, Status* result) {
+  TargetAddress target{base.page, static_cast<std::uint16_t>(base.offset + line.address)};
+  switch (line.kind) {
+    case HexLine::Kind::kIgnore:
+      return true;
+    case HexLine::Kind::kData:
+      if (line.count > 0) {
+        *result = d.link().WriteTargetMemory(line.data, line.count, target);
+        if (*result != err::kOk) return false;
+      }
+      wprintf(d.DataWindow, "\rLoading address %s", FormatAddress(d, target));
+      d.ui().FlushSometimes();
+      return true;
+    case HexLine::Kind::kStart:
+    case HexLine::Kind::kStartFinal:
+      // SetPC writes the registers to the target and redraws them.  A
+      // failed write stops loading even where the file goes on.
+      *result = d.regs().SetPC(target, &d.RegisterWindow);
+      return *result == err::kOk && line.kind == HexLine::Kind::kStart;
+    case HexLine::Kind::kEnd:
+      *result = err::kOk;
+      return false;
+    case HexLine::Kind::kError:
+      *result = line.status;
+      return false;
+  }
+  return false;
+}
+
+}  // namespace
+
+Status CmdLoad(Debugger& d, const char* args) {
+  const char* cursor = args;
+  std::FILE* file = nullptr;
+  Status status = OpenFileArgument(d, d.memory().LoadFileName, cursor, "r", &file);
+  if (status != err::kOk) return status;
+  FileCloser closer{file};
+
+  // The offset keeps its page as written: a file may be loaded into any bank.
+  TargetAddress base{CurrentPage(d), 0};
+  if (MoreArguments(cursor)) {
+    status = EvalExpression(d, cursor, base);
+    if (status != err::kOk) return status;
+  }
+  wprintf(d.DataWindow, "\n");
+
+  HexLineReader reader(file);
+  HexDecoder decoder;
+  std::string line;
+  Status result = err::kOk;
+  for (;;) {
+    if (BreakFlag) return err::kAborted;
+    if (!reader.Next(line)) break;
+    if (!Apply(d, decoder.Decode(line), base, &result)) break;
+  }
+  return result;
+}
+
+Status CmdLoadSpec(Debugger& d, const char* args) {
+  std::string mask(args);
+  while (!mask.empty() && (mask.back() == '\r' || mask.back() == '\n')) mask.pop_back();
+  d.memory().LoadSpec = mask;
+  return err::kOk;
+}
+
+}  // namespace quarx

@@ -1,0 +1,185 @@
+// Dump, Edit, Fill, Copy and Checksum, on the simulation target and on a
+// real qxemu board over a pty (with a smaller frame, so blocks split).
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+#include "memory/capture.h"
+#include "memory_fixture.h"
+#include "ui/keys.h"
+
+namespace quarx::testing {
+namespace {
+
+enum class Target { kSimulation, kBoard };
+
+class MemoryCommandsTest : public MemoryTest, public ::testing::WithParamInterface<Target> {
+ protected:
+  void SetUp() override {
+    if (GetParam() == Target::kSimulation)
+      OpenSimulation();
+    else
+      OpenBoard({"--buffer", "40"});
+  }
+  unsigned WriteBlock() { return d().link().BufferSize - 3; }
+};
+
+std::vector<std::uint8_t> Pattern(unsigned count, unsigned start = 0) {
+  std::vector<std::uint8_t> bytes(count);
+  std::iota(bytes.begin(), bytes.end(), static_cast<std::uint8_t>(start));
+  return bytes;
+}
+
+TEST_P(MemoryCommandsTest, DumpContinuesWithTheSameLength) {
+  Write(0x100, Pattern(0x40));
+  ASSERT_EQ(Run("Dump 100 20"), err::kOk);
+  ASSERT_EQ(Run("D"), err::kOk);
+  std::vector<std::string> lines = DataLines(2);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].substr(0, 53),
+            "0120  20 21 22 23 24 25 26 27 28 29 2A 2B 2C 2D 2E 2F");
+  EXPECT_EQ(lines[0].substr(60), " !\"#$%&'()*+,-./");
+  EXPECT_EQ(lines[1].substr(0, 6), "0130  ");
+  EXPECT_EQ(d().memory().DumpAddress.offset, 0x140);
+  EXPECT_EQ(d().memory().DumpLength, 0x20);
+}
+
+TEST_P(MemoryCommandsTest, DumpShortLineAndWrapAndUnprintables) {
+  std::vector<std::uint8_t> bytes = {0x41, 0x7F, 0x80, 0xFF, 0x00, 0x1F, 0x20, 0x7E};
+  Write(0xFFF8, bytes);
+  Write(0x0000, {0x61, 0x62, 0x63, 0x64, 0x65, 0x66, 0x67, 0x68});
+  ASSERT_EQ(Run("Dump FFF8 10"), err::kOk);
+  EXPECT_EQ(DataLines(1)[0], "0FFF8  41 7F 80 FF 00 1F 20 7E 61 62 63 64 65 66 67 68"
+                             "      A..... ~abcdefgh");
+  ASSERT_EQ(Run("Dump 0 14"), err::kOk);
+  std::string shortLine = DataLines(1)[0];
+  EXPECT_EQ(shortLine.substr(0, 18), "0010  00 00 00 00 ");
+  EXPECT_EQ(shortLine.size(), 64u);  // characters start at column 60
+  EXPECT_EQ(shortLine.substr(60), "....");
+}
+
+TEST_P(MemoryCommandsTest, DumpGoesToTheCaptureFileWithBlanksForTheColumnJump) {
+  Write(0x200, {0x48, 0x69, 0x00});
+  ASSERT_EQ(Run("Capture " + Path("dump.cap")), err::kOk);
+  ASSERT_EQ(Run("Dump 200 3"), err::kOk);
+  ASSERT_EQ(Run("Capture"), err::kOk);
+  EXPECT_EQ(ReadFile(Path("dump.cap")), "\n\n0200  48 69 00    Hi.");
+}
+
+TEST_P(MemoryCommandsTest, EditWritesValuesAndKeepsTheLastAddress) {
+  ASSERT_EQ(Run("Edit 200 1 2 3"), err::kOk);
+  EXPECT_EQ(Read(0x200, 3), (std::vector<std::uint8_t>{1, 2, 3}));
+  EXPECT_EQ(d().memory().EditAddress.offset, 0x202);
+  // Edit alone shows that byte; a value with Down goes on, an empty line
+  // with Up moves back, and the values of the last line overwrite 0x202.
+  console->PushKeys("41");
+  console->PushKey(key::kDown);
+  console->PushKey(key::kUp);
+  console->PushKeys("1FF 7");
+  console->PushKey(key::kEnter);
+  ASSERT_EQ(Run("M"), err::kOk);
+  EXPECT_EQ(Read(0x202, 2), (std::vector<std::uint8_t>{0xFF, 0x07}));
+  std::vector<std::string> lines = DataLines(3);
+  EXPECT_EQ(lines[0], "0202 03=41");
+  EXPECT_EQ(lines[1], "0203 00=");
+  EXPECT_EQ(lines[2], "0202 41=1FF 7");
+  EXPECT_EQ(d().memory().EditAddress.offset, 0x203);
+}
+
+TEST_P(MemoryCommandsTest, EditEndedByAnotherKeyWritesThenFails) {
+  console->PushKeys("5A");
+  console->PushKey(key::kF1);
+  EXPECT_EQ(Run("E 300"), err::kUnexpectedFunctionKey);
+  EXPECT_EQ(Read(0x300, 1)[0], 0x5A);
+  console->PushKeys("zz");
+  console->PushKey(key::kEnter);
+  EXPECT_EQ(Run("E"), err::kNoSuchSymbol);
+}
+
+TEST_P(MemoryCommandsTest, FillWritesTheLowByteInBlocks) {
+  Write(0x1000, std::vector<std::uint8_t>(0x202, 0x11));
+  ASSERT_EQ(Run("Fill 1001 200 1FF"), err::kOk);
+  std::vector<std::uint8_t> bytes = Read(0x1000, 0x202);
+  EXPECT_EQ(bytes.front(), 0x11);
+  EXPECT_EQ(bytes.back(), 0x11);
+  EXPECT_EQ(std::count(bytes.begin(), bytes.end(), 0xFF), 0x200);
+  unsigned lastBlock = 0x1001 + (0x200 - 1) / WriteBlock() * WriteBlock();
+  char progress[40];
+  std::snprintf(progress, sizeof progress, "Writing data to address %04X", lastBlock);
+  EXPECT_EQ(DataLines(1)[0], progress);  // one progress line, overwritten
+}
+
+TEST_P(MemoryCommandsTest, ZeroLengthsDoNothing) {
+  Write(0x1000, {0x11});
+  EXPECT_EQ(Run("Fill 1000 0 55"), err::kOk);
+  EXPECT_EQ(Run("Copy 2000 0 1000"), err::kOk);
+  EXPECT_EQ(Read(0x1000, 1)[0], 0x11);
+  EXPECT_EQ(Run("Check 1000 0"), err::kOk);
+  EXPECT_EQ(DataLines(1)[0], "Checksum value 0000");
+}
+
+// Blocks run low to high, each read completely before it is written: a
+// destination 0x10 above the source re-copies what earlier blocks wrote.
+TEST_P(MemoryCommandsTest, CopyOverlapRecopiesFromTheSecondBlockOn) {
+  std::vector<std::uint8_t> model = Pattern(0x210);
+  Write(0x1000, model);
+  const unsigned block = WriteBlock();
+  for (unsigned done = 0; done < 0x200; done += block) {
+    unsigned n = std::min(block, 0x200 - done);
+    std::vector<std::uint8_t> chunk(model.begin() + done, model.begin() + done + n);
+    std::copy(chunk.begin(), chunk.end(), model.begin() + 0x10 + done);
+  }
+  ASSERT_EQ(Run("Copy 1000 200 1010"), err::kOk);
+  EXPECT_EQ(Read(0x1000, 0x210), model);
+  // Not a plain move: the second block read bytes the first had copied.
+  EXPECT_EQ(model[0x10 + block], model[block]);
+  EXPECT_NE(model[0x10 + block], static_cast<std::uint8_t>(block));
+}
+
+TEST_P(MemoryCommandsTest, CopyAcrossTheTopWraps) {
+  Write(0xFFF0, Pattern(0x10, 0xA0));
+  ASSERT_EQ(Run("Copy FFF0 10 FFF8"), err::kOk);
+  EXPECT_EQ(Read(0x0000, 8), Pattern(8, 0xA8));
+}
+
+TEST_P(MemoryCommandsTest, ChecksumIsThePlainSum) {
+  Write(0x3000, {0x61, 0x62, 0x63});
+  ASSERT_EQ(Run("Checksum 3000 3"), err::kOk);
+  EXPECT_EQ(DataLines(1)[0], "Checksum value 0126");
+  Write(0x4000, std::vector<std::uint8_t>(0x300, 0xFF));
+  ASSERT_EQ(Run("Check 4000 300"), err::kOk);
+  std::vector<std::string> lines = DataLines(2);
+  EXPECT_EQ(lines[1], "Checksum value FD00");
+  EXPECT_EQ(lines[0].rfind("Reading data from address ", 0), 0u);
+}
+
+TEST_P(MemoryCommandsTest, BadArgumentsAreRefusedBeforeAnyTransfer) {
+  const struct {
+    const char* line;
+    Status status;
+  } cases[] = {
+      {"Fill", err::kOperandMissing},         {"Fill 100 10", err::kOperandMissing},
+      {"Copy 100 10", err::kOperandMissing},  {"Checksum 100", err::kOperandMissing},
+      {"Dump 1A.", err::kIllegalDigit},       {"Dump NOWHERE", err::kNoSuchSymbol},
+      {"Edit 1A. 1", err::kIllegalDigit}, {"Init 100 10 1A.", err::kIllegalDigit},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Run(c.line), c.status) << c.line;
+  EXPECT_EQ(Read(0x100, 0x10), std::vector<std::uint8_t>(0x10, 0));
+}
+
+TEST_P(MemoryCommandsTest, CtrlCStopsBetweenBlocks) {
+  BreakFlag = 1;
+  for (const char* line : {"Fill 0 100 1", "Copy 0 100 200", "Checksum 0 100", "Dump 0 10"})
+    EXPECT_EQ(Run(line), err::kAborted) << line;
+  BreakFlag = 0;
+  EXPECT_EQ(Read(0, 1)[0], 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, MemoryCommandsTest,
+                         ::testing::Values(Target::kSimulation, Target::kBoard),
+                         [](const auto& info) {
+                           return info.param == Target::kSimulation ? "Simulation" : "Qxemu";
+                         });
+
+}  // namespace
+}  // namespace quarx::testing
