@@ -30,6 +30,13 @@ halted: ld a,5
 halt_next:
         rst 0x38
 
+; The same with a prefixed HALT, which the CPU runs as HALT.
+dd_halt:
+        ld a,6
+        db 0xDD, 0x76
+dd_halt_next:
+        rst 0x38
+
 ; Runs until stopped from outside.
 spin:   jr spin
 

@@ -76,10 +76,12 @@ TEST(Run, StopEventsAndWhereTheyLeavePc) {
     std::uint8_t state;
     const char* pc;  // label of the PC reported
     std::uint8_t a;
+    const char* next_stop;  // where a second RUN stops at the breakpoint, or nullptr
   };
   const Case cases[] = {
-      {"halted", {}, 0x0B, "halt_next", 5},
-      {"call_bp", {"--breakpoint", "CD3800"}, 1, "call_stop", 7},
+      {"halted", {}, 0x0B, "halt_next", 5, "halt_next"},
+      {"dd_halt", {}, 0x0B, "dd_halt_next", 6, "dd_halt_next"},
+      {"call_bp", {"--breakpoint", "CD3800"}, 1, "call_stop", 7, nullptr},
   };
   for (const Case& c : cases) {
     QxemuPeer peer(WithPrograms(c.args));
@@ -88,6 +90,12 @@ TEST(Run, StopEventsAndWhereTheyLeavePc) {
     EXPECT_EQ(Word(stop.data, kPC), labels.at(c.pc)) << c.entry;
     EXPECT_EQ(stop.data[kAF + 1], c.a) << c.entry;
     EXPECT_EQ(Word(stop.data, kSP), 0) << c.entry;  // the breakpoint call did not push
+    if (!c.next_stop) continue;
+    // The CPU has left the halted state: Go runs on.
+    Reply next = peer.Exchange(kRun);
+    EXPECT_EQ(next.data[kStopState], 1) << c.entry;
+    EXPECT_EQ(Word(next.data, kPC), labels.at(c.next_stop)) << c.entry;
+    EXPECT_EQ(next.data[kAF + 1], c.a) << c.entry;
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <z80ex/z80ex.h>
 
+#include <iterator>
 #include <new>
 
 namespace qxemu {
@@ -26,8 +27,6 @@ constexpr WordField kWordFields[] = {
     {reg::kBC, regBC},   {reg::kDE, regDE},   {reg::kAF, regAF},   {reg::kPC, regPC},
     {reg::kHL2, regHL_}, {reg::kBC2, regBC_}, {reg::kDE2, regDE_}, {reg::kAF2, regAF_},
 };
-
-constexpr std::uint8_t kHaltOpcode = 0x76;
 
 }  // namespace
 
@@ -83,15 +82,28 @@ std::optional<std::uint8_t> Cpu::Run(unsigned instructions) {
   for (unsigned n = 0; n < instructions; ++n) {
     std::uint16_t at = pc();
     if (AtBreakpoint(at)) return stop::kBreakpoint;
-    if (board_.CpuRead(at) == kHaltOpcode) {
-      // The CPU would wait for an interrupt the board never raises; the
-      // monitor reports the stop with PC past the HALT so Go goes on.
-      set_pc(static_cast<std::uint16_t>(at + 1));
+    StepInstruction();
+    if (z80ex_doing_halt(z80_)) {
+      // The CPU would wait for an interrupt the board never raises.  The
+      // monitor reports the stop with PC past the HALT, so Go goes on.
+      LeaveHalt();
       return stop::kHalt;
     }
-    StepInstruction();
   }
   return std::nullopt;
+}
+
+void Cpu::LeaveHalt() {
+  // Only a reset takes the library out of its halted state: keep every
+  // register across it.  PC rests on the HALT opcode, also after a prefix.
+  constexpr Z80_REG_T kKept[] = {regAF, regBC, regDE, regHL, regAF_, regBC_, regDE_, regHL_, regIX,
+                                 regIY, regSP, regI,  regR,  regR7,  regIM,  regIFF1, regIFF2};
+  Z80EX_WORD values[std::size(kKept)];
+  for (std::size_t i = 0; i < std::size(kKept); ++i) values[i] = z80ex_get_reg(z80_, kKept[i]);
+  std::uint16_t next = static_cast<std::uint16_t>(pc() + 1);
+  z80ex_reset(z80_);
+  for (std::size_t i = 0; i < std::size(kKept); ++i) z80ex_set_reg(z80_, kKept[i], values[i]);
+  set_pc(next);
 }
 
 }  // namespace qxemu

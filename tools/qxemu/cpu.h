@@ -29,8 +29,8 @@ class Cpu {
   void WriteRegisters(const RegisterBlock& block);
 
   // Runs at most `instructions` instructions; the stop state when one of the
-  // board's stop events came first.  The breakpoint instruction and HALT are
-  // recognised before they execute, at instruction boundaries only.
+  // board's stop events came first.  The breakpoint instruction is recognised
+  // before it executes, at instruction boundaries only; HALT after it ran.
   std::optional<std::uint8_t> Run(unsigned instructions);
 
   std::uint16_t pc() const;
@@ -39,6 +39,7 @@ class Cpu {
  private:
   bool AtBreakpoint(std::uint16_t pc) const;
   void StepInstruction();
+  void LeaveHalt();
 
   Board& board_;
   std::vector<std::uint8_t> breakpoint_;

@@ -191,7 +191,6 @@ std::optional<std::uint8_t> Session::RunProgram() {
   ++summary_.runs;
   // An NMI signalled while nothing ran has nothing to stop.
   SignalFlags::nmi = 0;
-  reader_.Reset();
   Trace("running");
   std::optional<std::uint8_t> state;
   for (;;) {
