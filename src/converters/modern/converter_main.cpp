@@ -31,6 +31,17 @@ bool ParseArguments(int argc, char** argv, Arguments& args) {
 
 }  // namespace
 
+long AddSymbolLines(std::string line, WholeLines& lines, CommandFile& out, SymbolParser parse) {
+  long found = 0;
+  do {
+    if (auto symbol = parse(line)) {
+      out.AddSymbol(symbol->name, symbol->value);
+      ++found;
+    }
+  } while (lines.Next(line));
+  return found;
+}
+
 int RunConverter(const qxconv::Program& program, const char* name, int argc, char** argv,
                  Converter& converter) {
   qxconv::WriteBanner(program);

@@ -12,10 +12,13 @@
 // the commands found in the other inputs are still written.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "command_file.h"
 #include "frame.h"
+#include "tool_records.h"
 #include "whole_lines.h"
 
 namespace qxmodern {
@@ -32,6 +35,11 @@ class Converter {
   // Called once after all inputs were read.
   virtual void Finish(CommandFile& /*out*/, const Reporter& /*reporter*/) {}
 };
+
+// Adds the symbol of `first` and of every further line that `parse` reads as
+// one; returns how many it found.
+using SymbolParser = std::optional<NamedValue> (*)(std::string_view line);
+long AddSymbolLines(std::string first, WholeLines& lines, CommandFile& out, SymbolParser parse);
 
 int RunConverter(const qxconv::Program& program, const char* name, int argc, char** argv,
                  Converter& converter);

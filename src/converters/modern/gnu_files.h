@@ -9,7 +9,7 @@
 #include <optional>
 #include <string_view>
 
-#include "sdcc_files.h"  // NamedValue, SourceLine
+#include "tool_records.h"
 
 namespace qxmodern {
 

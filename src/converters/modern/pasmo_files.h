@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "sdcc_files.h"  // NamedValue
+#include "tool_records.h"
 
 namespace qxmodern {
 

@@ -28,25 +28,22 @@ const qxconv::Program kProgram = {
 class GnuConverter : public qxmodern::Converter {
  public:
   long Read(const std::string&, WholeLines& lines, CommandFile& out, const Reporter&) override {
-    long found = 0;
     std::string line;
     // objdump names the file and its format on its first line of text.
     bool more = lines.Next(line);
     while (more && line.empty()) more = lines.Next(line);
     if (!more) return 0;
-    bool disassembly = qxmodern::IsObjdumpHeader(line);
+    if (!qxmodern::IsObjdumpHeader(line)) {
+      return qxmodern::AddSymbolLines(line, lines, out, qxmodern::ParseNmLine);
+    }
     qxmodern::ObjdumpLineReader objdump;
-    do {
-      if (disassembly) {
-        if (auto source = objdump.Line(line)) {
-          out.AddLine(source->file, source->line, source->address);
-          ++found;
-        }
-      } else if (auto symbol = qxmodern::ParseNmLine(line)) {
-        out.AddSymbol(symbol->name, symbol->value);
+    long found = 0;
+    while (lines.Next(line)) {
+      if (auto source = objdump.Line(line)) {
+        out.AddLine(source->file, source->line, source->address);
         ++found;
       }
-    } while (lines.Next(line));
+    }
     return found;
   }
 };

@@ -23,14 +23,9 @@ const qxconv::Program kProgram = {
 class PasmoConverter : public qxmodern::Converter {
  public:
   long Read(const std::string&, WholeLines& lines, CommandFile& out, const Reporter&) override {
-    long found = 0;
-    for (std::string line; lines.Next(line);) {
-      if (auto symbol = qxmodern::ParsePasmoSymbol(line)) {
-        out.AddSymbol(symbol->name, symbol->value);
-        ++found;
-      }
-    }
-    return found;
+    std::string line;
+    if (!lines.Next(line)) return 0;
+    return qxmodern::AddSymbolLines(line, lines, out, qxmodern::ParsePasmoSymbol);
   }
 };
 

@@ -29,7 +29,6 @@ class Z80asmConverter : public qxmodern::Converter {
             const Reporter& reporter) override {
     std::string line;
     if (!lines.Next(line)) return 0;
-    long found = 0;
     if (qxmodern::IsZ80asmListingStart(line)) {
       qxmodern::Z80asmListing listing(reporter);
       std::vector<qxmodern::SourceLine> starts;
@@ -38,13 +37,7 @@ class Z80asmConverter : public qxmodern::Converter {
       for (const auto& start : starts) out.AddLine(start.file, start.line, start.address);
       return static_cast<long>(starts.size());
     }
-    do {
-      if (auto label = qxmodern::ParseZ80asmLabel(line)) {
-        out.AddSymbol(label->name, label->value);
-        ++found;
-      }
-    } while (lines.Next(line));
-    return found;
+    return qxmodern::AddSymbolLines(line, lines, out, qxmodern::ParseZ80asmLabel);
   }
 };
 

@@ -17,12 +17,9 @@
 #include <string>
 #include <string_view>
 
-namespace qxmodern {
+#include "tool_records.h"
 
-struct NamedValue {
-  std::string name;
-  std::uint32_t value;
-};
+namespace qxmodern {
 
 // True for the compiler's debug names and the area lengths.
 bool IsCompilerSymbol(std::string_view name);
@@ -38,12 +35,6 @@ class SdccMapReader {
  private:
   int radix_ = 16;  // the map says "Hexadecimal", "Octal" or "Decimal" on every page
   bool in_table_ = false;
-};
-
-struct SourceLine {
-  std::string file;
-  std::uint32_t line;
-  std::uint32_t address;
 };
 
 // One "L:C$..." record of a .cdb file; nothing for other records.

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "command_file.h"
-#include "sdcc_files.h"  // NamedValue, SourceLine
+#include "tool_records.h"
 
 namespace qxmodern {
 
