@@ -9,7 +9,22 @@ namespace quarx {
 class Debugger;
 
 // General commands.
+Status CmdCom0(Debugger& d, const char* args);
+Status CmdCom1(Debugger& d, const char* args);
+Status CmdCom2(Debugger& d, const char* args);
+Status CmdCom3(Debugger& d, const char* args);
+Status CmdCom4(Debugger& d, const char* args);
+Status CmdDos(Debugger& d, const char* args);
+Status CmdLines(Debugger& d, const char* args);
+Status CmdMainColor(Debugger& d, const char* args);
+Status CmdMainHighlight(Debugger& d, const char* args);
+Status CmdMainSelect(Debugger& d, const char* args);
+Status CmdMenuColor(Debugger& d, const char* args);
+Status CmdMenuHighlight(Debugger& d, const char* args);
+Status CmdMenuSelect(Debugger& d, const char* args);
 Status CmdQuit(Debugger& d, const char* args);
+Status CmdShow(Debugger& d, const char* args);
+Status CmdVersion(Debugger& d, const char* args);
 
 // Capture.
 Status CmdCapture(Debugger& d, const char* args);

@@ -1,0 +1,99 @@
+// What the link tests share: a debugger on a memory console with the main
+// screen laid out, and a scripted serial device that records what the link
+// sends and hands out canned reply bytes.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/debugger.h"
+#include "core/layout.h"
+#include "link/link.h"
+#include "link/serial_port.h"
+#include "link/serial_transport.h"
+#include "ui/memory_console.h"
+#include "ui/window_system.h"
+
+namespace quarx::test {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// A frame's wire bytes with its checksum.
+inline Bytes WireFrame(std::uint8_t code, const Bytes& data) {
+  Bytes out{code, static_cast<std::uint8_t>(data.size())};
+  out.insert(out.end(), data.begin(), data.end());
+  unsigned sum = 0;
+  for (std::uint8_t b : out) sum += b;
+  out.push_back(static_cast<std::uint8_t>(-sum));
+  return out;
+}
+
+class ScriptedPort : public SerialPort {
+ public:
+  // Called with each request as sent; queues the bytes the target answers.
+  std::function<void(const Bytes& request)> respond;
+  std::vector<Bytes> requests;  // every SerialPut, in order
+  std::deque<int> incoming;     // bytes, kSerialTimeout or kSerialLineError
+  std::vector<std::string> events;
+  bool pointToPoint = false;
+
+  void Queue(const Bytes& bytes) { incoming.insert(incoming.end(), bytes.begin(), bytes.end()); }
+  void Queue(const std::vector<int>& script) {
+    incoming.insert(incoming.end(), script.begin(), script.end());
+  }
+
+  int SerialOpen(int, unsigned) override { return kSerialPlain; }
+  void SerialClose() override {}
+  void SerialPut(const std::uint8_t* bytes, int count) override {
+    events.push_back("put");
+    requests.emplace_back(bytes, bytes + count);
+    if (respond) respond(requests.back());
+  }
+  int SerialGetByte(int, int) override {
+    if (incoming.empty()) return kSerialTimeout;
+    int c = incoming.front();
+    incoming.pop_front();
+    return c;
+  }
+  void SerialFlushInput() override { events.push_back("flush"); }
+  void SerialSetRts(bool on) override { events.push_back(on ? "rts+" : "rts-"); }
+  bool PointToPoint() const override { return pointToPoint; }
+};
+
+class LinkTest {
+ public:
+  LinkTest() {
+    auto console = std::make_unique<MemoryConsole>(25, 80);
+    console_ = console.get();
+    d = std::make_unique<Debugger>(std::move(console));
+    LayoutScreen(*d);
+  }
+
+  // Puts a scripted device behind the real serial exchange.
+  ScriptedPort& UseScriptedPort() {
+    auto port = std::make_unique<ScriptedPort>();
+    ScriptedPort* raw = port.get();
+    d->link().UseTransport(std::make_unique<SerialTransport>(*d, std::move(port)), false);
+    return *raw;
+  }
+
+  std::string Row(int row) { return d->ui().RowText(row); }
+  // The text of a window's rows, joined by newlines, trailing blanks cut.
+  std::string Text(const TextWindow& w) {
+    std::string all;
+    for (int r = 0; r < w.height; ++r) {
+      std::string line = Row(w.top + r).substr(w.left, w.width);
+      line.erase(line.find_last_not_of(' ') + 1);
+      all += line + "\n";
+    }
+    return all;
+  }
+
+  MemoryConsole* console_ = nullptr;
+  std::unique_ptr<Debugger> d;
+};
+
+}  // namespace quarx::test
