@@ -36,7 +36,7 @@ std::vector<std::string> Split(const std::string& text, char sep) {
 
 using Setter = std::function<bool(Options&, const std::string&)>;
 
-struct OptionSpec {
+struct OptionEntry {
   const char* name;
   const char* argument;  // nullptr: a flag
   const char* help;
@@ -136,7 +136,7 @@ bool SetFaultText(Options& o, const std::string& a) {
   return SetText(o.faults.text, a);
 }
 
-const OptionSpec kOptions[] = {
+const OptionEntry kOptions[] = {
     {"--buffer", "N", "frame data size the board accepts and reports (28..255, default 128)",
      [](Options& o, const std::string& a) {
        auto v = ParseNumber(a, 255);
@@ -172,9 +172,9 @@ const OptionSpec kOptions[] = {
     {"--help", nullptr, "show this text", [](Options& o, const std::string&) { return o.help = true; }},
 };
 
-const OptionSpec* FindOption(const std::string& name) {
-  for (const OptionSpec& spec : kOptions)
-    if (name == spec.name) return &spec;
+const OptionEntry* FindOption(const std::string& name) {
+  for (const OptionEntry& entry : kOptions)
+    if (name == entry.name) return &entry;
   return nullptr;
 }
 
@@ -183,10 +183,10 @@ const OptionSpec* FindOption(const std::string& name) {
 std::string UsageText() {
   std::string text = "usage: qxemu [options] LINK\n"
                      "Emulated Z80 board on a pseudo-terminal whose slave is linked at LINK.\n";
-  for (const OptionSpec& spec : kOptions) {
-    std::string left = std::string("  ") + spec.name + (spec.argument ? std::string(" ") + spec.argument : "");
+  for (const OptionEntry& entry : kOptions) {
+    std::string left = std::string("  ") + entry.name + (entry.argument ? std::string(" ") + entry.argument : "");
     if (left.size() < 30) left.resize(30, ' ');
-    text += left + " " + spec.help + "\n";
+    text += left + " " + entry.help + "\n";
   }
   return text;
 }
@@ -210,22 +210,22 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
       argument = word.substr(eq + 1);
       inline_argument = true;
     }
-    const OptionSpec* spec = FindOption(name);
-    if (!spec) {
+    const OptionEntry* entry = FindOption(name);
+    if (!entry) {
       error = "unknown option " + name;
       return std::nullopt;
     }
-    if (spec->argument && !inline_argument) {
+    if (entry->argument && !inline_argument) {
       if (i + 1 >= argc) {
-        error = name + " needs " + spec->argument;
+        error = name + " needs " + entry->argument;
         return std::nullopt;
       }
       argument = argv[++i];
-    } else if (!spec->argument && inline_argument) {
+    } else if (!entry->argument && inline_argument) {
       error = name + " takes no value";
       return std::nullopt;
     }
-    if (!spec->set(o, argument)) {
+    if (!entry->set(o, argument)) {
       error = "bad value for " + name + ": " + argument;
       return std::nullopt;
     }
