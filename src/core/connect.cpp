@@ -1,16 +1,21 @@
 // Connecting to the target after start-up or after the link was reopened.
-#include <cstring>
-
+#include "core/commands.h"
 #include "core/debugger.h"
-#include "core/dispatcher.h"
 #include "core/layout.h"
+#include "link/link.h"
+#include "source/viewer_rows.h"
+#include "z80/registers.h"
 
 namespace quarx {
 
 Status ConnectTarget(Debugger& d) {
-  int index = FindKeyword("Version", 7, MainCommands);
-  if (index < 0) return err::kOk;  // no target link in this build yet
-  return MainCommands[index].handler(d, "");
+  d.rows().Forget();
+  Status status = CmdVersion(d, "");
+  if (status != err::kOk) return status;
+  Registers& regs = d.regs();
+  status = d.link().ReadRegisters(regs.block);
+  regs.ShowRegisters(&d.RegisterWindow);
+  return status;
 }
 
 }  // namespace quarx

@@ -2,5 +2,7 @@
 #include "ui/terminal_console.h"
 
 int main(int argc, char** argv) {
-  return quarx::RunDebugger(argc, argv, std::make_unique<quarx::TerminalConsole>());
+  return quarx::RunDebugger(argc, argv, [](std::string& error) -> std::unique_ptr<quarx::Console> {
+    return quarx::TerminalConsole::Open(error);
+  });
 }

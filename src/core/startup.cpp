@@ -5,12 +5,14 @@
 #include <climits>
 #include <cstdio>
 
+#include "core/allocator.h"
 #include "core/command_files.h"
 #include "core/configuration.h"
 #include "core/debugger.h"
 #include "core/dispatcher.h"
 #include "core/exit_actions.h"
 #include "core/layout.h"
+#include "link/link.h"
 #include "ui/console.h"
 #include "ui/window_system.h"
 #include "z80/register_table.h"
@@ -40,9 +42,10 @@ void LeaveLoop(Debugger& d) {
 
 }  // namespace
 
-int RunDebugger(int argc, char** argv, std::unique_ptr<Console> console) {
-  Debugger d(std::move(console));
+int RunDebugger(int argc, char** argv, const ConsoleOpener& openConsole) {
+  Debugger d(nullptr);
   ExitActions exits;
+  exits.Arrange([&d] { d.alloc().AllocReport(); });
 
   std::printf("\nQuarx: remote debugger version 2.5.  %s", ProcessorVersionText);
   d.ProgramDirectory = ExecutableDirectory(argc > 0 ? argv[0] : "quarx");
@@ -50,10 +53,30 @@ int RunDebugger(int argc, char** argv, std::unique_ptr<Console> console) {
   d.HelpFilePath = FindProgramFile(d.ProgramDirectory, "QUARX.HLP");
   if (d.HelpFilePath.empty()) d.HelpFilePath = d.ProgramDirectory + "/QUARX.HLP";
   if (!TakeOptions(d, argc, argv, stdout)) return 1;
+
+  Link& link = d.link();
+  link.hooks.InstallBreakHooks();
+  exits.Arrange([&link] { link.hooks.RemoveBreakHooks(); });
+  Status opened = link.LinkOpen(d.settings.CommPort, d.settings.BaudRate);
+  if (opened < 0) {
+    std::printf("\nFatal error: %s\n", ErrorMessage(d, opened).c_str());
+    return 1;
+  }
+  if (opened == kLinkFifoUart) std::printf("\nUsing 16550AF");
+  exits.Arrange([&link] { link.LinkClose(); });
   std::fflush(stdout);
 
+  std::string why;
+  std::unique_ptr<Console> console = openConsole(why);
+  if (console == nullptr) {
+    std::printf("\nFatal error: %s\n", why.c_str());
+    return 1;
+  }
+  d.ui().AttachConsole(std::move(console));
   if (Status status = LayoutScreen(d); status != err::kOk) {
-    std::printf("\nFatal error: %s\n", ErrorMessage(d, status).c_str());
+    std::string reason = d.ui().InitError();
+    d.ui().AttachConsole(nullptr);  // gives the terminal back before the message
+    std::printf("\nFatal error: %s\n", reason.empty() ? ErrorMessage(d, status).c_str() : reason.c_str());
     return 1;
   }
   exits.Arrange([&d] { d.ui().WindowSystemShutdown(); });

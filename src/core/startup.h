@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -22,7 +23,11 @@ bool TakeOptions(Debugger& d, int argc, char** argv, std::FILE* out);
 // One pass per command line until Quit or a fatal error.
 void MainLoop(Debugger& d);
 
-// The whole program on the given console; returns the exit status.
-int RunDebugger(int argc, char** argv, std::unique_ptr<Console> console);
+// Opens the console once start-up is ready for the screen; null, with the
+// reason in error, when there is no usable terminal.
+using ConsoleOpener = std::function<std::unique_ptr<Console>(std::string& error)>;
+
+// The whole program; returns the exit status.
+int RunDebugger(int argc, char** argv, const ConsoleOpener& openConsole);
 
 }  // namespace quarx

@@ -24,6 +24,9 @@ class WindowSystem {
   WindowSystem& operator=(const WindowSystem&) = delete;
 
   Console& console() { return *console_; }
+  // The program takes the terminal only once its start-up messages are
+  // out; until then the window system runs without a console.
+  void AttachConsole(std::unique_ptr<Console> console) { console_ = std::move(console); }
 
   // Opens the screen with the requested height (0 = largest of 25, 43, 50
   // that fits; 25 = 25 rows; any other value = 50 or 43 rows, whichever

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "core/dispatcher.h"
 #include "test_debugger.h"
 

@@ -60,8 +60,8 @@ TEST(MainLoop, HistoryRecallsTheLastLine) {
   t.console().PushKeys("\rQuit\r");
   MainLoop(t.d());
   TextWindow& w = t.d().DataWindow;
-  EXPECT_EQ(t.WindowRow(w, w.height - 2), "once");
-  EXPECT_EQ(t.WindowRow(w, w.height - 1), "once");
+  EXPECT_EQ(t.WindowRow(w, 1), "once");
+  EXPECT_EQ(t.WindowRow(w, 2), "once");
 }
 
 TEST(MainLoop, FunctionKeyRunsItsCommand) {

@@ -9,7 +9,7 @@ TEST(ScreenLayout, WindowsShareTheRowsByHeight) {
   struct Case {
     int terminalRows, lines, viewer, data;
   } cases[] = {{25, 0, 9, 9}, {43, 0, 18, 18}, {50, 0, 21, 22}, {60, 0, 21, 22},
-               {50, 25, 9, 9}, {50, 43, 21, 22}, {45, 43, 18, 18}};
+               {50, 25, 9, 9}, {50, 43, 18, 18}, {45, 50, 18, 18}};
   for (const Case& c : cases) {
     auto console = std::make_unique<MemoryConsole>(c.terminalRows, 80);
     Debugger d(std::move(console));

@@ -41,7 +41,7 @@ TmuxSession::TmuxSession(const std::string& command, int rows) {
   std::remove(statusFile_.c_str());
   std::string inner = "env LANG=C.UTF-8 LC_ALL=C.UTF-8 " + command + "; echo $? > " +
                       statusFile_ + "; sleep 30";
-  Tmux("new-session -d -x 80 -y " + std::to_string(rows) + " " + Quote(inner));
+  Tmux("new-session -d -s " + name_ + " -x 80 -y " + std::to_string(rows) + " " + Quote(inner));
 }
 
 TmuxSession::~TmuxSession() {
