@@ -119,6 +119,17 @@ TEST(Programs, UsageAndFileErrors) {
   EXPECT_EQ(qxtest::ReadFile(cmd), "DEF start 0100\n");
 }
 
+TEST(Programs, LongLinesCountOnce) {
+  // A comment far longer than the classic converters' 149-character pieces
+  // must not count as two source lines.
+  const std::string listing = TempPath("qxmodern-long.lst");
+  WriteText(listing, "# File a.asm\n0000\t\t\t; " + std::string(400, '-') +
+                         "\n0000 00\t\t\tnop\n# End of file a.asm\n0001\n");
+  qxtest::RunResult run = qxtest::Run(std::string(QXZ80ASM) + " " + listing);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "FILE a.asm\nLINE 2 0\n");
+}
+
 TEST(Programs, SdccNamesTheFilesItCannotTake) {
   const std::string text = TempPath("qxmodern.txt");
   WriteText(text, "DEF _main 0x100\n");
