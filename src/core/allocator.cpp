@@ -41,7 +41,7 @@ Allocator::~Allocator() {
   for (auto& entry : held_) std::free(entry.first);
 }
 
-void* Allocator::TrackedAlloc(std::uint32_t size, std::source_location where) {
+void* Allocator::TrackedAlloc(std::uint32_t size, CallSite where) {
   if (size == 0) {
     ++MemoryErrors;
     std::fprintf(ReportStream, "\nAttempt to malloc 0 bytes at line %u in %s. %u",
@@ -65,7 +65,7 @@ void* Allocator::TrackedAlloc(std::uint32_t size, std::source_location where) {
   return area;
 }
 
-void Allocator::TrackedFree(void* area, std::source_location where) {
+void Allocator::TrackedFree(void* area, CallSite where) {
   if (area == nullptr) {
     std::fprintf(ReportStream, "\nAttempt to Free null pointer at line %u in %s",
                  static_cast<unsigned>(where.line()), where.file_name());

@@ -11,10 +11,36 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <source_location>
 #include <unordered_map>
+#include <version>
+
+#if defined(__cpp_lib_source_location)
+#include <source_location>
+#endif
 
 namespace quarx {
+
+// The call site of an allocation: std::source_location, or for a compiler
+// whose library lacks it (clang 14 with libstdc++ 12, used for fuzzing) the
+// same two facts from the builtins it is made of.
+#if defined(__cpp_lib_source_location)
+using CallSite = std::source_location;
+#else
+class CallSite {
+ public:
+  static constexpr CallSite current(unsigned line = __builtin_LINE(),
+                                    const char* file = __builtin_FILE()) {
+    return CallSite(line, file);
+  }
+  constexpr unsigned line() const { return line_; }
+  constexpr const char* file_name() const { return file_; }
+
+ private:
+  constexpr CallSite(unsigned line, const char* file) : line_(line), file_(file) {}
+  unsigned line_;
+  const char* file_;
+};
+#endif
 
 class Allocator {
  public:
@@ -26,12 +52,12 @@ class Allocator {
   // The caller's area of size bytes (not initialised), or nullptr when the
   // size is 0 or the heap is exhausted; both are reported and counted.
   void* TrackedAlloc(std::uint32_t size,
-                     std::source_location where = std::source_location::current());
+                     CallSite where = CallSite::current());
 
   // Releases a block from TrackedAlloc.  A null pointer, a block whose
   // guards were overwritten, or one not (or no longer) held is reported and
   // left alone.
-  void TrackedFree(void* area, std::source_location where = std::source_location::current());
+  void TrackedFree(void* area, CallSite where = CallSite::current());
 
   // The exit summary; prints only when something was left over or failed.
   void AllocReport();

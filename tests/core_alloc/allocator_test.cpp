@@ -28,7 +28,7 @@ class AllocatorTest : public ::testing::Test {
   Allocator alloc_;
 };
 
-std::string ThisFile() { return std::source_location::current().file_name(); }
+std::string ThisFile() { return CallSite::current().file_name(); }
 
 TEST_F(AllocatorTest, CleanRunReportsNothing) {
   void* a = alloc_.TrackedAlloc(10);

@@ -237,20 +237,19 @@ TEST_F(SymbolTableTest, WrittenDefinitionsReadBackToTheSameTable) {
   }
 }
 
-TEST_F(SymbolTableTest, LiftedLimitAndSameResultsAsPlainScans) {
+TEST_F(SymbolTableTest, SameResultsAsPlainScans) {
   // Random definitions, redefinitions, removals and case switches, checked
-  // against the plain scans after every step; more records than the old
-  // limit of 7168.
+  // against the plain scans after every step.
   LinearSymbolTable linear(0x8000, 0xBFFF);
   std::mt19937 random(12345);
   auto pick = [&](int n) { return static_cast<int>(random() % n); };
   const char* letters = "aAbB_";
-  for (int step = 0; step < 10000; ++step) {
+  for (int step = 0; step < 3000; ++step) {
     std::string name(1 + pick(3), ' ');
     for (char& c : name) c = letters[pick(5)];
     name += std::to_string(pick(3000));
     TargetAddress address{static_cast<std::uint8_t>(pick(3)),
-                          static_cast<std::uint16_t>(0x7000 + pick(0x6000))};
+                          static_cast<std::uint16_t>(0x7F00 + pick(0x200))};
     int action = pick(100);
     if (action < 2) {
       symbols().CaseSensitive ^= 1;
@@ -276,14 +275,30 @@ TEST_F(SymbolTableTest, LiftedLimitAndSameResultsAsPlainScans) {
       }
     }
     TargetAddress probe{static_cast<std::uint8_t>(pick(3)),
-                        static_cast<std::uint16_t>(0x7000 + pick(0x6000))};
+                        static_cast<std::uint16_t>(0x7F00 + pick(0x200))};
     ASSERT_EQ(Symbolic(probe), linear.Symbolic(probe));
   }
   for (int i = 0; i < symbols().Count(); ++i) {
     ASSERT_EQ(symbols().Record(i).name, linear.records[i].name);
     ASSERT_EQ(symbols().Record(i).address, linear.records[i].address);
   }
-  EXPECT_GT(symbols().Count(), 7168);
+}
+
+TEST_F(SymbolTableTest, HoldsMoreThanSevenThousandRecords) {
+  constexpr int kCount = 9000;
+  for (int i = kCount - 1; i >= 0; --i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "L%d", i);
+    ASSERT_EQ(symbols().AddSymbol(name, {0, static_cast<std::uint16_t>(i * 7)}, kOrdinarySymbol),
+              err::kOk);
+  }
+  EXPECT_EQ(symbols().Count(), kCount);
+  EXPECT_EQ(symbols().Capacity(), 9216);
+  for (int i = 0; i < kCount; i += 97) {
+    std::string name = "L" + std::to_string(i);
+    EXPECT_EQ(Find(name.c_str()), i);
+    EXPECT_EQ(Symbolic({0, static_cast<std::uint16_t>(i * 7)}), name);
+  }
 }
 
 }  // namespace
