@@ -2,12 +2,41 @@
 
 #include "core/status.h"
 #include "link/ticks.h"
+#include "ui/keys.h"
 
 namespace quarx {
 
-WindowSystem::WindowSystem(std::unique_ptr<Console> console)
-    : tickSource(Ticks), console_(std::move(console)) {
+namespace {
+
+// Stands in while no terminal is attached (before start-up takes it and
+// after it was given back).  There is no input to wait for, so every key
+// read gives Esc rather than waiting for ever.
+class DetachedConsole : public Console {
+ public:
+  int Rows() const override { return 0; }
+  int Columns() const override { return 0; }
+  void Present(const std::vector<Cell>&, int, int, int, CursorStyle) override {}
+  int ReadKey() override { return key::kEsc; }
+  bool ReadMouse(MouseSample&) override { return false; }
+  bool HasMouse() const override { return false; }
+  int InputFd() const override { return -1; }
+  void WaitInput(int, bool, bool) override {}
+  bool TakeResize() override { return false; }
+  void Bell() override {}
+  void Suspend() override {}
+  void Resume() override {}
+};
+
+}  // namespace
+
+WindowSystem::WindowSystem(std::unique_ptr<Console> console) : tickSource(Ticks) {
+  AttachConsole(std::move(console));
   SetRows(rows_);
+}
+
+void WindowSystem::AttachConsole(std::unique_ptr<Console> console) {
+  console_.reset();
+  console_ = console ? std::move(console) : std::make_unique<DetachedConsole>();
 }
 
 WindowSystem::~WindowSystem() = default;
@@ -32,6 +61,10 @@ int WindowSystem::ChooseRows(int lines) const {
 
 int WindowSystem::WindowSystemInit(int lines) {
   const int rows = console_->Rows(), columns = console_->Columns();
+  if (rows == 0 && columns == 0) {
+    initError_ = "No terminal to show the screen on";
+    return err::kFatalError;
+  }
   if (rows < 25 || columns < kColumns) {
     initError_ = "The terminal has " + std::to_string(columns) + " columns and " +
                  std::to_string(rows) + " rows; Quarx needs at least 80 columns and 25 rows";

@@ -18,15 +18,19 @@ class WindowSystem {
  public:
   static constexpr int kColumns = 80;
 
+  // A null console stands for "no terminal yet": nothing is shown, every
+  // key read gives Esc and WindowSystemInit fails.
   explicit WindowSystem(std::unique_ptr<Console> console);
   ~WindowSystem();
   WindowSystem(const WindowSystem&) = delete;
   WindowSystem& operator=(const WindowSystem&) = delete;
 
   Console& console() { return *console_; }
-  // The program takes the terminal only once its start-up messages are
-  // out; until then the window system runs without a console.
-  void AttachConsole(std::unique_ptr<Console> console) { console_ = std::move(console); }
+
+  // Replaces the console; the old one is destroyed (a terminal console gives
+  // the terminal back).  Null detaches.  The grid is kept.  The program
+  // takes the terminal only once its start-up messages are out.
+  void AttachConsole(std::unique_ptr<Console> console);
 
   // Opens the screen with the requested height (0 = largest of 25, 43, 50
   // that fits; 25 = 25 rows; any other value = 50 or 43 rows, whichever

@@ -3,6 +3,7 @@
 
 #include "core/status.h"
 #include "ui/cp437.h"
+#include "ui/keys.h"
 #include "ui_fixture.h"
 
 namespace quarx {
@@ -49,6 +50,16 @@ TEST(WindowSystemInitTest, ShutdownClosesWindowsAndRestoresTheCursor) {
   EXPECT_EQ(ui.Rows(), 25);
   EXPECT_EQ(ui.CursorRow(), 0);
   EXPECT_EQ(ui.CurrentCursorShape(), CursorStyle::kNormal);
+}
+
+TEST(WindowSystemInitTest, WithoutATerminalNothingWaits) {
+  WindowSystem ui(nullptr);
+  EXPECT_EQ(ui.WindowSystemInit(0), err::kFatalError);
+  EXPECT_EQ(ui.InitError(), "No terminal to show the screen on");
+  ui.Flush();
+  EXPECT_EQ(ui.GetKey(), key::kEsc);
+  ui.AttachConsole(std::make_unique<MemoryConsole>());
+  EXPECT_EQ(ui.WindowSystemInit(0), 25);
 }
 
 class ScreenTest : public UiTest {};
