@@ -11,6 +11,7 @@
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -81,6 +82,14 @@ std::unique_ptr<TerminalConsole> TerminalConsole::Open(std::string& error) {
   set_term(c->screen_);
   c->active_ = true;
   cbreak();  // not raw: Ctrl-C must still raise SIGINT
+  // Ctrl-S and Ctrl-Q are keys like the others, not flow control that
+  // would freeze the screen.
+  termios mode{};
+  if (tcgetattr(STDIN_FILENO, &mode) == 0) {
+    mode.c_iflag &= ~static_cast<tcflag_t>(IXON);
+    tcsetattr(STDIN_FILENO, TCSANOW, &mode);
+    def_prog_mode();
+  }
   noecho();
   nonl();
   intrflush(stdscr, FALSE);

@@ -1,6 +1,6 @@
 // Test program for the terminal console: draws a framed window with
 // colours, then writes every key code it receives to the file named on its
-// command line (mouse events with their cell).  Ctrl-Q ends it.
+// command line (mouse events with their cell).
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
   std::fprintf(out, "ready %d\n", rows);
   std::fflush(out);
 
-  for (;;) {
+  for (;;) {  // until the session is killed
     const int k = ui.GetKey();
     if (key::IsMouse(k))
       std::fprintf(out, "%X %d %d\n", k, ui.MouseColumn, ui.MouseRow);
@@ -58,8 +58,5 @@ int main(int argc, char** argv) {
       std::fprintf(out, "%X\n", k);
     std::fflush(out);
     wprintf(w, "\n%X", k);
-    if (k == 0x11) break;
   }
-  std::fclose(out);
-  return 0;
 }

@@ -41,8 +41,9 @@ class TmuxSession {
     std::remove(file_.c_str());
   }
 
-  void Tmux(const std::string& args) const {
-    std::system(("tmux -L " + socket_ + " -f /dev/null " + args + " >/dev/null 2>&1").c_str());
+  bool Tmux(const std::string& args) const {
+    const std::string command = "tmux -L " + socket_ + " -f /dev/null " + args + " >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
   }
   std::string Capture(bool attributes) const {
     return Output("tmux -L " + socket_ + " capture-pane -p" + (attributes ? " -e" : "") +
@@ -93,6 +94,7 @@ TEST(TerminalConsoleTest, KeysAndMouseFromTheTerminal) {
       {"-H 1b 5b 4d 23 2b 25", "202 10 4"},  // release
       {"-H 1b 5b 3c 30 3b 32 3b 33 4d", "201 1 2"},  // SGR press
       {"-H 1b 5b 3c 30 3b 32 3b 33 6d", "202 1 2"},  // SGR release
+      {"C-s", "13"},       {"C-q", "11"},  // keys, not flow control
       {"Escape", "1B"},
   };
   std::size_t expected = 1;
@@ -119,6 +121,21 @@ TEST(TerminalConsoleTest, GridIsShownWithBoxesAndColours) {
   EXPECT_NE(coloured.find("\x1b[93m\x1b[44m╔"), std::string::npos) << coloured;
   EXPECT_NE(coloured.find("\x1b[97mHot\x1b[93m text"), std::string::npos);
   EXPECT_NE(coloured.find("\x1b[5m\x1b[91m\x1b[44mB"), std::string::npos);
+}
+
+TEST(TerminalConsoleTest, CtrlCRaisesTheInterruptSignal) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  TmuxSession s(80, 25);
+  ASSERT_EQ(s.Lines(1).at(0), "ready 25");
+  s.Tmux("send-keys C-c");
+  // The test program has no handler, so the signal ends it and the session.
+  bool ended = false;
+  for (int tries = 0; tries < 100 && !ended; ++tries) {
+    ended = !s.Tmux("has-session");
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_TRUE(ended);
+  EXPECT_EQ(s.Lines(1).size(), 1u);  // and it never came as a key
 }
 
 TEST(TerminalConsoleTest, ResizeIsReported) {
