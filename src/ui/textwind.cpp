@@ -94,6 +94,8 @@ int wprintf(TextWindow& w, const char* format, ...) {
   const int length = std::vsnprintf(buffer, sizeof buffer, format, args);
   va_end(args);
   if (length > kWprintfLimit) {
+    // A programming limit: give the terminal back so the message is seen.
+    w.system->AttachConsole(nullptr);
     std::fputs("\nOutput buffer overflow in wprintf", stdout);
     std::fflush(stdout);
     std::exit(1);
