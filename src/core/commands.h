@@ -49,6 +49,12 @@ Status CmdDefine(Debugger& d, const char* args);
 Status CmdSymbol(Debugger& d, const char* args);
 Status CmdValue(Debugger& d, const char* args);
 
+// Register, port and disassembly commands.
+Status CmdDisassemble(Debugger& d, const char* args);
+Status CmdIn(Debugger& d, const char* args);
+Status CmdOut(Debugger& d, const char* args);
+Status CmdRegister(Debugger& d, const char* args);
+
 // Processor module.
 Status CmdFoo(Debugger& d, const char* args);
 

@@ -4,9 +4,11 @@
 #include "expr/symbol_table.h"
 #include "memory/capture.h"
 #include "memory/memory_commands.h"
+#include "source/viewer_rows.h"
 #include "link/link.h"
 #include "ui/console.h"
 #include "ui/window_system.h"
+#include "z80/disassembler.h"
 #include "z80/registers.h"
 
 namespace quarx {
@@ -22,6 +24,8 @@ Debugger::Debugger(std::unique_ptr<Console> console)
   link_ = std::make_unique<Link>(*this);
   regs_ = std::make_unique<Registers>(*this);
   symbols_ = std::make_unique<Symbols>(*this);
+  dis_ = std::make_unique<Disassembler>(*this);
+  rows_ = std::make_unique<ViewerRows>();
 }
 
 Debugger::~Debugger() = default;

@@ -16,11 +16,13 @@ namespace quarx {
 class Allocator;
 class Capture;
 class Console;
+class Disassembler;
 class Link;
 class Registers;
 class MemoryCommands;
 class Symbols;
 class WindowSystem;
+struct ViewerRows;
 
 class Debugger {
  public:
@@ -56,6 +58,8 @@ class Debugger {
   Capture& capture() { return *capture_; }
   MemoryCommands& memory() { return *memory_; }
   Symbols& symbols() { return *symbols_; }
+  Disassembler& dis() { return *dis_; }
+  ViewerRows& rows() { return *rows_; }
 
  private:
   // First, so every table allocated through it is gone before it reports.
@@ -66,6 +70,8 @@ class Debugger {
   std::unique_ptr<Capture> capture_;
   std::unique_ptr<MemoryCommands> memory_;
   std::unique_ptr<Symbols> symbols_;
+  std::unique_ptr<Disassembler> dis_;
+  std::unique_ptr<ViewerRows> rows_;
 };
 
 }  // namespace quarx

@@ -1,0 +1,63 @@
+// The disassembler as the debugger uses it: the decoder fed from target
+// memory, with symbolic operands from the symbol table and return targets
+// read from the target's stack, and the disassembly line drawn in a window
+// (and copied into the capture file).
+#pragma once
+
+#include <cstdint>
+
+#include "core/status.h"
+#include "link/target_address.h"
+#include "z80/decoder.h"
+
+namespace quarx {
+
+class Debugger;
+struct TextWindow;
+
+class Disassembler : private DecoderServices {
+ public:
+  explicit Disassembler(Debugger& d) : d_(d) {}
+
+  // Reads MaxInstructionBytes bytes at address in one read and decodes one
+  // instruction.  Returns the read's error (nothing decoded then), else the
+  // link's PendingError, which a failed return-address read sets.
+  Status DisassembleInstruction(TargetAddress address, FollowMode follow);
+
+  // Draws the instruction at address as row of window, recording the row
+  // in the viewer rows; with capture set and a capture file open, also
+  // writes the line there.  Returns the status of the decode.
+  Status DisassembleLine(int capture, TargetAddress address, int row, TextWindow& window);
+
+  // Results of the last decode.
+  const InstructionDecoder& decoder() const { return decoder_; }
+  TargetAddress NextAddress() const { return decoder_.NextAddress; }
+  const char* Mnemonic() const { return decoder_.Mnemonic; }
+  const char* OperandText() const { return decoder_.Operands.c_str(); }
+  int Length() const { return decoder_.Length(); }
+  const std::uint8_t* InstructionBytes() const { return decoder_.Bytes(); }
+  // The step machinery sets it to kNoBranchTarget before a decode whose
+  // target it needs; only branch forms write it.
+  std::uint16_t& BranchTarget() { return decoder_.BranchTarget; }
+
+  // The breakpoint table answers whether a breakpoint is set at an address
+  // (the "*" mark of a line).  Until it registers here no line is marked.
+  using BreakpointQuery = bool (*)(Debugger& d, TargetAddress address);
+  BreakpointQuery HasBreakpoint = nullptr;
+
+ private:
+  void AppendAddress(TargetAddress address, quarx::OperandText& out) override;
+  void AutoSymbol(TargetAddress address) override;
+  Status ReadWord(TargetAddress address, std::uint16_t& value) override;
+  std::uint16_t RegisterWord(int offset) override;
+
+  void DrawInstruction(TextWindow& window, char mark);
+
+  Debugger& d_;
+  InstructionDecoder decoder_;
+  std::uint8_t fetch_[MaxInstructionBytes] = {};
+  // The label column of the line being drawn.
+  char label_[quarx::OperandText::kSize] = {};
+};
+
+}  // namespace quarx

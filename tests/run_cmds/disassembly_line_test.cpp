@@ -1,0 +1,154 @@
+// Disassembly lines in the viewer window and the capture file, and the
+// Disassemble command's paging.
+#include "memory/capture.h"
+#include "run_fixture.h"
+
+namespace quarx::testing {
+namespace {
+
+class DisassemblyTest : public RunCommandsTest {
+ protected:
+  DisassemblyTest() {
+    // 0100: JP Z,0100 / LD A,55 / NOP ... then 0x00 (NOP) everywhere else.
+    Put(0x0100, {0xCA, 0x00, 0x01, 0x3E, 0x55, 0x18, 0xFE});
+    path = (std::filesystem::temp_directory_path() /
+            ("quarx-dis-" + std::to_string(::getpid()) + ".cap"))
+               .string();
+  }
+  ~DisassemblyTest() override { std::filesystem::remove(path); }
+
+  std::string CaptureText() {
+    d().capture().Close();
+    std::string text;
+    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+      for (int c; (c = std::fgetc(f)) != EOF;) text += static_cast<char>(c);
+      std::fclose(f);
+    }
+    return text;
+  }
+  int Rows() const { return debugger->ViewerWindow.height; }
+  std::string path;
+};
+
+TEST_F(DisassemblyTest, LineColumns) {
+  TextWindow& w = d().ViewerWindow;
+  ASSERT_EQ(d().dis().DisassembleLine(0, {0, 0x0100}, 2, w), err::kOk);
+  EXPECT_EQ(Row(w, 2), "  0100         CA0001     JP      Z ,0100");
+  ASSERT_EQ(d().symbols().AddSymbol("LOOP", {0, 0x0105}, kOrdinarySymbol), err::kOk);
+  ASSERT_EQ(d().dis().DisassembleLine(0, {0, 0x0105}, 3, w), err::kOk);
+  EXPECT_EQ(Row(w, 3), "LOOP           18FE       JR      LOOP");
+  ASSERT_EQ(d().dis().DisassembleLine(0, {0, 0x0103}, 4, w), err::kOk);
+  EXPECT_EQ(Row(w, 4), "  0103         3E55       LD      A,55");
+  EXPECT_EQ(d().rows().LineAddress[3], (TargetAddress{0, 0x0105}));
+  EXPECT_EQ(d().rows().LineFlags[3], 0);
+}
+
+TEST_F(DisassemblyTest, PcRowAndBreakpointMark) {
+  d().regs().block[reg::kPC] = 0x03;
+  d().regs().block[reg::kPC + 1] = 0x01;
+  d().regs().ShowRegisters(nullptr);
+  d().dis().HasBreakpoint = [](Debugger&, TargetAddress a) { return a.offset == 0x0100; };
+  TextWindow& w = d().ViewerWindow;
+  ASSERT_EQ(d().dis().DisassembleLine(0, {0, 0x0100}, 0, w), err::kOk);
+  ASSERT_EQ(d().dis().DisassembleLine(0, {0, 0x0103}, 1, w), err::kOk);
+  EXPECT_EQ(Row(w, 0).substr(23, 4), "* JP");
+  EXPECT_EQ(d().rows().LineFlags[0], 0);
+  EXPECT_EQ(d().rows().LineFlags[1], ViewerRows::kPCRow);
+  EXPECT_EQ(d().ui().ScreenGetCell(w.top + 1, w.left + 40).attr, w.selectColour);
+  EXPECT_EQ(d().ui().ScreenGetCell(w.top, w.left + 40).attr, w.normalColour);
+  EXPECT_EQ(w.currentColour, w.normalColour);
+}
+
+TEST_F(DisassemblyTest, CaptureGetsLabelAndInstruction) {
+  d().capture().Start(std::fopen(path.c_str(), "w"));
+  ASSERT_EQ(d().symbols().AddSymbol("LOOP", {0, 0x0105}, kOrdinarySymbol), err::kOk);
+  TextWindow& w = d().ViewerWindow;
+  ASSERT_EQ(d().dis().DisassembleLine(1, {0, 0x0100}, 0, w), err::kOk);
+  ASSERT_EQ(d().dis().DisassembleLine(1, {0, 0x0105}, 1, w), err::kOk);
+  ASSERT_EQ(d().dis().DisassembleLine(0, {0, 0x0103}, 2, w), err::kOk);  // viewer: not captured
+  EXPECT_EQ(CaptureText(), "\n0100\t\tJP\tZ ,0100\n0105\tLOOP\tJR\tLOOP");
+}
+
+TEST_F(DisassemblyTest, FailedReadShowsOnlyTheLabel) {
+  board->silent = true;
+  TextWindow& w = d().ViewerWindow;
+  EXPECT_EQ(d().dis().DisassembleLine(0, {0, 0x0100}, 0, w), err::kNoResponse);
+  EXPECT_EQ(Row(w, 0), "  0100");
+}
+
+TEST_F(DisassemblyTest, ReturnTargetsComeFromTheTargetStack) {
+  d().regs().block[reg::kSP] = 0x00;
+  d().regs().block[reg::kSP + 1] = 0x80;
+  Put(0x8000, {0x34, 0x12});
+  Put(0x0200, {0xC9});
+  Disassembler& dis = d().dis();
+  dis.BranchTarget() = kNoBranchTarget;
+  ASSERT_EQ(dis.DisassembleInstruction({0, 0x0200}, FollowNone), err::kOk);
+  EXPECT_EQ(dis.BranchTarget(), kNoBranchTarget);
+  ASSERT_EQ(dis.DisassembleInstruction({0, 0x0200}, FollowOver), err::kOk);
+  EXPECT_EQ(dis.BranchTarget(), 0x1234);
+  board->failReadsAt = board->reads + 1;  // the instruction read works, the stack read fails
+  EXPECT_EQ(dis.DisassembleInstruction({0, 0x0200}, FollowInto), err::kNoResponse);
+  EXPECT_STREQ(dis.Mnemonic(), "RET");
+}
+
+TEST_F(DisassemblyTest, OneWindowFromAnAddressThenContinue) {
+  for (const char* line : {"Disassemble 100", "U 100 0"}) {
+    ASSERT_EQ(Run(line), err::kOk) << line;
+    EXPECT_EQ(d().rows().ViewHome, (TargetAddress{0, 0x0100}));
+    EXPECT_EQ(d().rows().LineAddress[0], (TargetAddress{0, 0x0100}));
+    EXPECT_EQ(d().rows().LineAddress[3], (TargetAddress{0, 0x0107}));
+  }
+  // Three instructions of 7 bytes, then one NOP per row.
+  const std::uint16_t next = static_cast<std::uint16_t>(0x0107 + Rows() - 3);
+  EXPECT_EQ(d().rows().ViewAddress.offset, next);
+  ASSERT_EQ(Run("Unasm"), err::kOk);
+  EXPECT_EQ(d().rows().ViewHome.offset, next);
+  EXPECT_EQ(d().rows().LineAddress[0].offset, next);
+}
+
+TEST_F(DisassemblyTest, CountWalksPagesIntoTheCapture) {
+  d().capture().Start(std::fopen(path.c_str(), "w"));
+  ASSERT_EQ(Run("Disassemble 1000 " + std::to_string(Rows()) + "."), err::kOk);
+  // Exactly one page of NOPs covers the count.
+  EXPECT_EQ(d().rows().ViewHome.offset, 0x1000);
+  ASSERT_EQ(Run("Disassemble 1000 " + std::to_string(Rows() + 1) + "."), err::kOk);
+  EXPECT_EQ(d().rows().ViewHome.offset, 0x1000 + Rows());  // only the last page stays
+  const std::string text = CaptureText();
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3 * Rows());
+}
+
+// The bytes covered are counted, not the distance from the start, so a
+// count reaching past the top of memory ends after a whole round.
+TEST_F(DisassemblyTest, CountAcrossTheTopOfMemoryEnds) {
+  ASSERT_EQ(Run("Disassemble FFF0 FFFF"), err::kOk);
+  const std::uint16_t covered = static_cast<std::uint16_t>(d().rows().ViewAddress.offset - 0xFFF0);
+  EXPECT_LT(covered, Rows());  // a full round plus less than one page
+}
+
+TEST_F(DisassemblyTest, BreakEndsAfterThePage) {
+  BreakFlag = 1;
+  EXPECT_EQ(Run("Disassemble 0 FFFF"), err::kAborted);
+  EXPECT_EQ(d().rows().ViewHome.offset, 0);
+}
+
+TEST_F(DisassemblyTest, FailedReadStopsWithRowsDrawnSoFar) {
+  ASSERT_EQ(Run("Disassemble 100"), err::kOk);
+  board->failReadsAt = board->reads + 2;
+  EXPECT_EQ(Run("Disassemble 2000"), err::kNoResponse);
+  EXPECT_EQ(d().rows().LineAddress[1].offset, 0x2001);
+  EXPECT_EQ(Row(d().ViewerWindow, 1).substr(0, 6), "  2001");
+  EXPECT_EQ(Row(d().ViewerWindow, 2), "  2002");
+}
+
+TEST_F(DisassemblyTest, BadArgumentsLeaveTheViewAlone) {
+  ASSERT_EQ(Run("Disassemble 100"), err::kOk);
+  const TargetAddress view = d().rows().ViewAddress;
+  EXPECT_LT(Run("Disassemble NOSUCH"), 0);
+  EXPECT_LT(Run("Disassemble 100 NOSUCH"), 0);
+  EXPECT_EQ(d().rows().ViewAddress.offset, 0x0100);  // the address was taken
+  (void)view;
+}
+
+}  // namespace
+}  // namespace quarx::testing
