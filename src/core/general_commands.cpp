@@ -43,6 +43,19 @@ std::string PrintableName(const std::string& name) {
   return shown;
 }
 
+// A decimal argument: the characters taken, 0 when there is no number, or
+// "Illegal digit" for a malformed one (also for text glued to the digits).
+int ReadDecimal(const char* args, std::uint16_t& value) {
+  const char* cursor = args;
+  SkipBlanks(cursor);
+  const int used = ParseNumber(cursor, 10, value);
+  if (used < 0) return err::kIllegalDigit;
+  const char next = cursor[used];
+  if (used > 0 && next != '\0' && std::strchr(BlankDelimiters, next) == nullptr)
+    return err::kIllegalDigit;
+  return used;
+}
+
 // Lays the screen out again after a settings change, then reconnects.
 Status Relayout(Debugger& d) {
   Status status = LayoutScreen(d);
@@ -60,7 +73,7 @@ Status SetColour(Debugger& d, const char* args, std::uint8_t Settings::*colour) 
 
 Status SelectPort(Debugger& d, const char* args, int port) {
   std::uint16_t baud = 0;
-  if (ParseNumber(args, 10, baud) <= 0) return err::kIllegalDigit;
+  if (ReadDecimal(args, baud) <= 0) return err::kIllegalDigit;
   d.settings.CommPort = port;
   d.settings.BaudRate = baud;
   if (!d.settings.ScreenReady) return err::kOk;
@@ -109,10 +122,8 @@ Status CmdShow(Debugger& d, const char* args) {
 }
 
 Status CmdLines(Debugger& d, const char* args) {
-  const char* cursor = args;
-  SkipBlanks(cursor);
   std::uint16_t lines = 0;
-  const int used = ParseNumber(cursor, 10, lines);
+  const int used = ReadDecimal(args, lines);
   if (used < 0) return err::kIllegalDigit;
   Settings& s = d.settings;
   if (used > 0)
