@@ -5,6 +5,8 @@
 
 #include "core/debugger.h"
 #include "link/requests.h"
+#include "z80/disassembler.h"
+#include "z80/disassembler.h"
 #include "z80/registers.h"
 
 namespace quarx {
@@ -78,8 +80,14 @@ void SimulationTarget::Run(Frame& reply) {
   reply.length = 0;
 }
 
-// The decoder is not part of the program yet: until it is, a run stops
-// where it started.
-TargetAddress SimulatedStopAddress(Debugger& d) { return d.regs().CurrentPC; }
+// Run control decodes the instruction at the PC before every step, so the
+// last decode tells where the instruction goes: its branch target when it
+// has one (same page), else the instruction after it.
+TargetAddress SimulatedStopAddress(Debugger& d) {
+  Disassembler& dis = d.dis();
+  TargetAddress stop = dis.NextAddress();
+  if (dis.BranchTarget() != kNoBranchTarget) stop.offset = dis.BranchTarget();
+  return stop;
+}
 
 }  // namespace quarx

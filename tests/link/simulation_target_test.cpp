@@ -3,6 +3,7 @@
 
 #include "core/dispatcher.h"
 #include "link_fixture.h"
+#include "z80/disassembler.h"
 #include "z80/registers.h"
 
 namespace quarx::test {
@@ -66,13 +67,24 @@ TEST_F(Simulation, RegistersKeepWhatTheHostPutThere) {
   EXPECT_EQ(regs.block[reg::kSP], 0x34);
 }
 
-TEST_F(Simulation, RunStopsAtOnceAndShowsRunning) {
+TEST_F(Simulation, RunStopsAtOnceWhereTheLastDecodePointed) {
+  // NOP at 0x100, JP 1234h at 0x101.
+  const std::uint8_t code[] = {0x00, 0xC3, 0x34, 0x12};
+  ASSERT_EQ(link().WriteTargetMemory(code, sizeof code, {0, 0x100}), err::kOk);
   Registers& regs = d->regs();
-  ASSERT_EQ(regs.SetPC({0, 0x1234}, &d->RegisterWindow), err::kOk);
-  RegisterBlock block{};
-  EXPECT_EQ(link().RunTarget(block), err::kOk);
-  EXPECT_EQ(regs.Word(reg::kPC), 0x1234);
-  EXPECT_EQ(block[reg::kPC], 0);  // the caller's block is left alone
+  struct Case {
+    std::uint16_t at, stop;
+  };
+  for (Case c : {Case{0x100, 0x101}, Case{0x101, 0x1234}}) {
+    d->dis().BranchTarget() = kNoBranchTarget;
+    ASSERT_EQ(d->dis().DisassembleInstruction({0, c.at}, FollowInto), err::kOk);
+    RegisterBlock block{};
+    EXPECT_EQ(link().RunTarget(block), err::kOk);
+    EXPECT_EQ(regs.Word(reg::kPC), c.stop);
+    EXPECT_EQ(block[reg::kPC], 0);  // the caller's block is left alone
+    EXPECT_NE(Row(d->RegisterWindow.top + 1).find(c.stop == 0x101 ? "0101" : "1234"),
+              std::string::npos);
+  }
 }
 
 TEST_F(Simulation, ShowCommHasNoEffect) {
