@@ -4,6 +4,7 @@
 
 #include "core/debugger.h"
 #include "core/commands.h"
+#include "memory/memory_commands.h"
 
 namespace quarx {
 
@@ -44,8 +45,7 @@ void Capture::Printf(const char* format, ...) {
 Status CmdCapture(Debugger& d, const char* args) {
   Capture& capture = d.capture();
   const char* cursor = args;
-  SkipBlanks(cursor);
-  bool hasFile = *cursor != '\0' && *cursor != '\r' && *cursor != '\n';
+  bool hasFile = MoreArguments(cursor);
   if (capture.IsOpen()) {
     capture.Close();
     if (!hasFile) return err::kOk;
@@ -59,9 +59,7 @@ Status CmdCapture(Debugger& d, const char* args) {
 
 // CaptureSpec mask: the rest of the line, without its line end, unchecked.
 Status CmdCaptureSpec(Debugger& d, const char* args) {
-  std::string mask(args);
-  while (!mask.empty() && (mask.back() == '\r' || mask.back() == '\n')) mask.pop_back();
-  d.capture().CaptureSpec = mask.substr(0, Capture::kSpecLength);
+  d.capture().CaptureSpec = RestOfLine(args).substr(0, Capture::kSpecLength);
   return err::kOk;
 }
 

@@ -78,15 +78,18 @@ Status CmdLoad(Debugger& d, const char* args) {
   for (;;) {
     if (BreakFlag) return err::kAborted;
     if (!reader.Next(line)) break;
-    if (!Apply(d, decoder.Decode(line), base, &result)) break;
+    if (!Apply(d, decoder.Decode(line), base, &result)) return result;
+  }
+  // A read error (a directory, a failing disk) is not the end of a file.
+  if (std::ferror(file) != 0) {
+    d.ErrorText = "Cannot read " + d.memory().LoadFileName;
+    return err::kErrorText;
   }
   return result;
 }
 
 Status CmdLoadSpec(Debugger& d, const char* args) {
-  std::string mask(args);
-  while (!mask.empty() && (mask.back() == '\r' || mask.back() == '\n')) mask.pop_back();
-  d.memory().LoadSpec = mask;
+  d.memory().LoadSpec = RestOfLine(args);
   return err::kOk;
 }
 

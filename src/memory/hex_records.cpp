@@ -126,11 +126,18 @@ HexLine HexDecoder::DecodeIntel(std::string_view line, int type, int count,
     case 0x01:
       result.kind = HexLine::Kind::kEnd;
       return result;
-    case 0x03:
-      // The start address is taken from the address field; the record's
-      // CS:IP data bytes mean nothing on this processor.
+    case 0x03: {
+      // Writers that follow the format leave the address field 0 and put
+      // the start into the data as CS:IP; older writers put it into the
+      // address field.  Take the data only where the field says nothing.
       result.kind = HexLine::Kind::kStart;
+      std::uint8_t csip[4];
+      if (address == 0 && count == 4 && ReadBytes(line, 9, 4, csip)) {
+        unsigned cs = csip[0] << 8 | csip[1], ip = csip[2] << 8 | csip[3];
+        result.address = static_cast<std::uint16_t>(cs * 16 + ip);
+      }
       return result;
+    }
     default:
       return Failure(err::kBadDataInFile);
   }

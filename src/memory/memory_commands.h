@@ -42,6 +42,14 @@ inline bool MoreArguments(const char*& cursor) {
   return *cursor != '\0' && *cursor != '\r' && *cursor != '\n';
 }
 
+// The rest of a command line without its line end: the text of the mask
+// commands, taken as it is.
+inline std::string RestOfLine(const char* args) {
+  std::string text(args);
+  while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.pop_back();
+  return text;
+}
+
 // Adds each byte (0-255) to sum, modulo 65536: the plain sum, no complement.
 inline std::uint16_t AddToSum(std::uint16_t sum, const std::uint8_t* bytes, std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) sum = static_cast<std::uint16_t>(sum + bytes[i]);

@@ -61,8 +61,11 @@ TEST(HexDecoder, DecodesEachRecordKind) {
       {{":03100000616263"}, K::kData, 0, 0x1000, {0x61, 0x62, 0x63}},  // checksum not read
       {{":0310000061626300"}, K::kData, 0, 0x1000, {0x61, 0x62, 0x63}},  // nor verified
       {{":00000001FF"}, K::kEnd, 0, 0, {}},
-      {{":040000030000123405"}, K::kStart, 0, 0, {}},
+      // Start records: CS:IP from the data where the address field is 0.
+      {{":0400000300000120D8"}, K::kStart, 0, 0x0120, {}},
+      {{":0400000310000005E5"}, K::kStart, 0, 0x0005, {}},  // CS 1000: linear 10005
       {{":04123403000000000"}, K::kStart, 0, 0x1234, {}},
+      {{":0012340300"}, K::kStart, 0, 0x1234, {}},
       // The first line decides the format.
       {{""}, K::kError, err::kUnknownFileFormat, 0, {}},
       {{"hello"}, K::kError, err::kUnknownFileFormat, 0, {}},
