@@ -6,6 +6,8 @@
 #include "core/command_files.h"
 #include "core/commands.h"
 #include "core/debugger.h"
+#include "memory/watches.h"
+#include "run/breakpoints.h"
 
 namespace quarx {
 namespace {
@@ -24,6 +26,8 @@ struct RecordLetter {
 };
 
 constexpr RecordLetter kRecordLetters[] = {
+    {'B', WriteBreakpointCommands},
+    {'W', WriteWatchCommands},
     {'\0', nullptr},
 };
 

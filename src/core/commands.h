@@ -55,6 +55,17 @@ Status CmdIn(Debugger& d, const char* args);
 Status CmdOut(Debugger& d, const char* args);
 Status CmdRegister(Debugger& d, const char* args);
 
+// Breakpoints, running and stepping, the execution trace.
+Status CmdBreak(Debugger& d, const char* args);
+Status CmdGo(Debugger& d, const char* args);
+Status CmdNext(Debugger& d, const char* args);
+Status CmdStep(Debugger& d, const char* args);
+Status CmdTrace(Debugger& d, const char* args);
+Status CmdViewTrace(Debugger& d, const char* args);
+
+// Watches.
+Status CmdWatch(Debugger& d, const char* args);
+
 // Processor module.
 Status CmdFoo(Debugger& d, const char* args);
 

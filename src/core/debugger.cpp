@@ -4,6 +4,10 @@
 #include "expr/symbol_table.h"
 #include "memory/capture.h"
 #include "memory/memory_commands.h"
+#include "memory/watches.h"
+#include "run/breakpoints.h"
+#include "run/run_control.h"
+#include "run/trace.h"
 #include "source/viewer_rows.h"
 #include "link/link.h"
 #include "ui/console.h"
@@ -26,6 +30,13 @@ Debugger::Debugger(std::unique_ptr<Console> console)
   symbols_ = std::make_unique<Symbols>(*this);
   dis_ = std::make_unique<Disassembler>(*this);
   rows_ = std::make_unique<ViewerRows>();
+  breakpoints_ = std::make_unique<Breakpoints>(*this);
+  dis_->HasBreakpoint = [](Debugger& d, TargetAddress address) {
+    return d.breakpoints().FindBreakpoint(address) >= 0;
+  };
+  run_ = std::make_unique<RunControl>(*this);
+  watches_ = std::make_unique<Watches>(*this);
+  trace_ = std::make_unique<Trace>(*this);
 }
 
 Debugger::~Debugger() = default;

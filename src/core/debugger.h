@@ -14,13 +14,17 @@
 namespace quarx {
 
 class Allocator;
+class Breakpoints;
 class Capture;
 class Console;
 class Disassembler;
 class Link;
 class Registers;
+class RunControl;
 class MemoryCommands;
 class Symbols;
+class Trace;
+class Watches;
 class WindowSystem;
 struct ViewerRows;
 
@@ -60,6 +64,10 @@ class Debugger {
   Symbols& symbols() { return *symbols_; }
   Disassembler& dis() { return *dis_; }
   ViewerRows& rows() { return *rows_; }
+  Breakpoints& breakpoints() { return *breakpoints_; }
+  RunControl& run() { return *run_; }
+  Watches& watches() { return *watches_; }
+  Trace& trace() { return *trace_; }
 
  private:
   // First, so every table allocated through it is gone before it reports.
@@ -72,6 +80,10 @@ class Debugger {
   std::unique_ptr<Symbols> symbols_;
   std::unique_ptr<Disassembler> dis_;
   std::unique_ptr<ViewerRows> rows_;
+  std::unique_ptr<Breakpoints> breakpoints_;
+  std::unique_ptr<RunControl> run_;
+  std::unique_ptr<Watches> watches_;
+  std::unique_ptr<Trace> trace_;
 };
 
 }  // namespace quarx

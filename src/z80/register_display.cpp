@@ -3,6 +3,7 @@
 
 #include "core/debugger.h"
 #include "link/link.h"
+#include "run/breakpoints.h"
 #include "ui/textwind.h"
 #include "ui/window_system.h"
 #include "z80/registers.h"
@@ -14,9 +15,13 @@ constexpr const char* kHeader =
     " A   BC   DE   HL   IX   IY   PC   SP     FL     AF'  BC'  DE'  HL' I IFF";
 constexpr const char* kFlagLetters = "SZ?H?VNC";
 
-// The number of the breakpoint at an address, or -1.  The breakpoint table
-// is not part of the program yet, so no address has one.
-int FindBreakpointNumber(Debugger&, TargetAddress) { return -1; }
+// The number of the table breakpoint at an address, or -1 (a step's
+// temporary breakpoints are not in the table).
+int FindBreakpointNumber(Debugger& d, TargetAddress address) {
+  const Breakpoints& b = d.breakpoints();
+  const int index = b.FindBreakpoint(address);
+  return index >= 0 ? b.BreakpointTable[index].number : -1;
+}
 
 // Blanks from the cursor to the end of the window's row, so nothing of a
 // longer earlier display stays.

@@ -193,3 +193,33 @@ TEST_F(HexFilesTest, LoadSpecKeepsTheMaskUnchecked) {
 
 }  // namespace
 }  // namespace quarx::testing
+
+namespace quarx::testing {
+namespace {
+
+// On a real board over a pty, with a banked window: a file loads into the
+// bank its offset names, its start record reaches the board's registers,
+// and Save reads the same bank back.
+TEST_F(MemoryTest, LoadAndSaveOnABankedBoard) {
+  OpenBoard({"--buffer", "60", "--window", "0x8000,0xBFFF,4"});
+  if (IsSkipped()) return;
+  WriteFile(Path("in.hex"), ":0400000300000010E9\n:040010001122334442\n");
+  ASSERT_EQ(Run("Load " + Path("in.hex") + " 2:8000"), err::kOk);
+  std::vector<std::uint8_t> bytes(4);
+  ASSERT_EQ(d().link().ReadTargetMemory(bytes.data(), 4, {2, 0x8010}), err::kOk);
+  EXPECT_EQ(bytes, (std::vector<std::uint8_t>{0x11, 0x22, 0x33, 0x44}));
+  EXPECT_EQ(Read(0x8010, 4), std::vector<std::uint8_t>(4, 0));  // page 0 untouched
+  RegisterBlock block{};
+  ASSERT_EQ(d().link().ReadRegisters(block), err::kOk);
+  EXPECT_EQ(block[reg::kPC] | block[reg::kPC + 1] << 8, 0x8010);
+  EXPECT_EQ(block[reg::kPG], 2);
+  EXPECT_EQ(DataLines(1)[0], "Loading address 02:8010");
+
+  ASSERT_EQ(Run("Save " + Path("out.hex") + " 2:8010 4"), err::kOk);
+  EXPECT_EQ(ReadFile(Path("out.hex")), ":0480100011223344C2\n");
+  ASSERT_EQ(Run("Dump 2:8010 4"), err::kOk);
+  EXPECT_EQ(DataLines(1)[0].substr(0, 21), "02:8010  11 22 33 44 ");
+}
+
+}  // namespace
+}  // namespace quarx::testing

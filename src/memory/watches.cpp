@@ -1,0 +1,264 @@
+#include "memory/watches.h"
+
+#include <cstring>
+
+#include "core/debugger.h"
+#include "core/dispatcher.h"
+#include "expr/nexpr.h"
+#include "expr/symbol_table.h"
+#include "link/link.h"
+#include "run/trace.h"
+#include "ui/textwind.h"
+#include "ui/window_system.h"
+#include "z80/registers.h"
+
+namespace quarx {
+namespace {
+
+// How one element of each format is written.  A letter read from a trace
+// file that is none of these shows in hex of its element size.
+struct WatchFormat {
+  char letter;
+  const char* text;
+  bool isSigned;
+};
+constexpr WatchFormat kFormats[] = {
+    {'i', "%i. ", true},  {'u', "%u. ", false}, {'x', "%02X ", false}, {'c', "%c", false},
+    {'I', "%i. ", true},  {'U', "%u. ", false}, {'X', "%04X ", false},
+};
+
+const WatchFormat& FormatOf(char letter) {
+  for (const WatchFormat& f : kFormats)
+    if (f.letter == letter) return f;
+  return Watches::ElementSize(letter) == 1 ? kFormats[2] : kFormats[6];
+}
+
+bool IsFormatLetter(char c) { return std::strchr("iuxcIUX", c) != nullptr && c != '\0'; }
+
+// The element at data as the format shows it.
+int FormatElement(char letter, const std::uint8_t* data, char* text, int size) {
+  const WatchFormat& f = FormatOf(letter);
+  if (Watches::ElementSize(letter) == 1) {
+    int value = f.isSigned ? static_cast<std::int8_t>(data[0]) : data[0];
+    return std::snprintf(text, size, f.text, value);
+  }
+  std::uint16_t word = static_cast<std::uint16_t>(data[0] | data[1] << 8);
+  int value = f.isSigned ? static_cast<std::int16_t>(word) : word;
+  return std::snprintf(text, size, f.text, value);
+}
+
+void BlankRegisterRows(Debugger& d) {
+  TextWindow& w = d.RegisterWindow;
+  const int from = d.regs().RegisterTextEnd;
+  if (from >= w.width) return;
+  w.system->ScreenFill(' ', w.normalColour, w.top, w.left + from, w.top + 1, w.left + w.width - 1);
+}
+
+}  // namespace
+
+int Watches::ElementSize(char format) { return format >= 'a' && format <= 'z' ? 1 : 2; }
+
+void Watches::ShowOne(int index, const std::uint8_t* data, int size, bool& firstData,
+                      bool& firstRegister) {
+  const WatchRecord& r = WatchTable[index];
+  const bool inRegisters = r.window == 'r';
+  TextWindow& w = inRegisters ? d_.RegisterWindow : d_.DataWindow;
+  const int textEnd = d_.regs().RegisterTextEnd;
+  char prefix;
+  if (inRegisters) {
+    WindowGoto(w, textEnd, firstRegister ? 0 : 1);
+    firstRegister = false;
+    prefix = ' ';
+  } else {
+    if (firstData) WindowGoto(w, 0, 0);
+    prefix = firstData ? '\r' : '\n';
+    firstData = false;
+  }
+  char name[kMaxSymbolicText + 1] = {};
+  d_.symbols().SymbolOutput = name;
+  d_.symbols().AppendSymbolicAddress(false, r.address);
+  wprintf(w, "%c%2i) %s = ", prefix, index + 1, name);
+
+  const int element = ElementSize(r.format);
+  for (int at = 0; at + element <= size; at += element) {
+    char text[16];
+    const int length = FormatElement(r.format, data + at, text, sizeof text);
+    if (w.width - length < w.cursorColumn) {
+      if (inRegisters)
+        WindowGoto(w, textEnd + 1, 1);
+      else
+        wprintf(w, "\n  ");
+    }
+    if (FormatOf(r.format).letter == 'c')
+      wprintf(w, "%c", data[at]);
+    else
+      wprintf(w, "%s", text);
+  }
+}
+
+int Watches::ShowWatches(int mode) {
+  Trace& trace = d_.trace();
+  if (mode & (watch::kWriteTable | watch::kReadTable)) {
+    std::uint8_t table[kTableBytes];
+    if (mode & watch::kWriteTable) {
+      EncodeTable(table);
+      trace.WriteBytes(table, kTableBytes);
+    } else if (trace.ReadBytes(table, kTableBytes) == err::kOk) {
+      DecodeTable(table);
+    }
+    return kTableBytes;
+  }
+  const bool show = mode & watch::kShow;
+  if (show) BlankRegisterRows(d_);
+  bool firstData = true, firstRegister = true;
+  int total = 0;
+  for (int i = 0; i < kMaxWatches; ++i) {
+    const WatchRecord& r = WatchTable[i];
+    if (r.count == 0) continue;
+    const int size = r.count * ElementSize(r.format);
+    total += size;
+    // Records read back from a trace file may be larger than the Watch
+    // command allows: the buffer holds the largest any record can be.
+    std::uint8_t data[255 * 2] = {};
+    if (mode & watch::kReadTarget) d_.link().ReadTargetMemory(data, size, r.address);
+    if (mode & watch::kReadTrace) trace.ReadBytes(data, size);
+    if (show) ShowOne(i, data, size, firstData, firstRegister);
+    if (mode & watch::kWriteTrace) trace.WriteBytes(data, size);
+  }
+  if (show && !firstData) {
+    TextWindow& w = d_.DataWindow;
+    while (w.cursorRow + 1 < w.height) wprintf(w, "\n");
+  }
+  return total;
+}
+
+void Watches::EncodeTable(std::uint8_t* out) const {
+  for (const WatchRecord& r : WatchTable) {
+    out[0] = r.address.page;
+    out[1] = r.address.offset & 0xFF;
+    out[2] = r.address.offset >> 8;
+    out[3] = r.count;
+    out[4] = static_cast<std::uint8_t>(r.format);
+    out[5] = static_cast<std::uint8_t>(r.window);
+    out += kRecordBytes;
+  }
+}
+
+void Watches::DecodeTable(const std::uint8_t* in) {
+  for (WatchRecord& r : WatchTable) {
+    r.address = {in[0], static_cast<std::uint16_t>(in[1] | in[2] << 8)};
+    r.count = in[3];
+    r.format = static_cast<char>(in[4]);
+    r.window = static_cast<char>(in[5]);
+    in += kRecordBytes;
+  }
+}
+
+Status Watches::Changed() {
+  if (d_.trace().TraceActive) d_.trace().CloseTrace();
+  ShowWatches(watch::kReadTarget | watch::kShow);
+  return err::kOk;
+}
+
+Status Watches::Add(TargetAddress address, unsigned count, char format, char window) {
+  if (count * ElementSize(format) > kMaxWatchBytes) return err::kWatchTooLong;
+  WatchRecord* free = nullptr;
+  for (WatchRecord& r : WatchTable)
+    if (r.count == 0) {
+      free = &r;
+      break;
+    }
+  if (free == nullptr) return err::kNoWatchStorage;
+  // A count of 0 leaves the record free: the watch does not come to exist.
+  *free = {address, static_cast<std::uint8_t>(count), format, window};
+  if (count == 0) *free = WatchRecord{};
+  return Changed();
+}
+
+Status Watches::DeleteAll() {
+  WatchTable.fill(WatchRecord{});
+  return Changed();
+}
+
+Status Watches::DeleteNumber(int number) {
+  if (number < 1 || number > kMaxWatches) return err::kNoSuchWatch;
+  WatchTable[number - 1] = WatchRecord{};
+  return Changed();
+}
+
+Status Watches::DeleteAddress(TargetAddress address) {
+  for (WatchRecord& r : WatchTable)
+    if (r.count != 0 && r.address == address) {
+      r = WatchRecord{};
+      return Changed();
+    }
+  return err::kNoSuchWatch;
+}
+
+void Watches::WriteWatchCommands(std::FILE* file) const {
+  if (file == nullptr) return;
+  for (const WatchRecord& r : WatchTable)
+    if (r.count != 0)
+      std::fprintf(file, "WATCH %s 0%X %%%c %c\n", FormatAddress(d_, r.address), r.count,
+                   r.format, r.window);
+}
+
+void WriteWatchCommands(Debugger& d, std::FILE* file) { d.watches().WriteWatchCommands(file); }
+
+namespace {
+
+bool AtLineEnd(const char* cursor) {
+  return *cursor == '\0' || *cursor == '\r' || *cursor == '\n';
+}
+
+Status DeleteWatch(Debugger& d, const char* cursor) {
+  Watches& w = d.watches();
+  SkipBlanks(cursor);
+  if (AtLineEnd(cursor)) return w.DeleteAll();
+  if (*cursor == '#') {
+    std::uint16_t number = 0;
+    if (ParseNumber(cursor + 1, 10, number) <= 0) return err::kNoSuchWatch;
+    return w.DeleteNumber(number);
+  }
+  TargetAddress address;
+  if (Status status = EvalAddress(d, cursor, address); status != err::kOk) return status;
+  return w.DeleteAddress(address);
+}
+
+Status AddWatch(Debugger& d, const char* cursor) {
+  TargetAddress address;
+  if (Status status = EvalAddress(d, cursor, address); status != err::kOk) return status;
+  // The count is optional: options may follow the address directly.
+  std::uint16_t count = 1;
+  const char* options = cursor;
+  if (EvalNumber(d, options, count) != err::kOk) {
+    options = cursor;
+    count = 1;
+  }
+  char format = 'x', window = 'd';
+  for (; !AtLineEnd(options); ++options) {
+    const char c = *options;
+    if (IsFormatLetter(c))
+      format = c;
+    else if (c == 'd' || c == 'D' || c == 'r' || c == 'R')
+      window = static_cast<char>(c | 0x20);
+    else if (c != '%' && c != ' ' && c != '\t')
+      return err::kUnknownOperator;
+  }
+  return d.watches().Add(address, count, format, window);
+}
+
+}  // namespace
+
+Status CmdWatch(Debugger& d, const char* args) {
+  const char* cursor = args;
+  SkipBlanks(cursor);
+  if (AtLineEnd(cursor)) {
+    d.watches().ShowWatches(watch::kReadTarget | watch::kShow);
+    return err::kOk;
+  }
+  if (*cursor == '-') return DeleteWatch(d, cursor + 1);
+  return AddWatch(d, cursor);
+}
+
+}  // namespace quarx

@@ -1,0 +1,172 @@
+#include "run/run_control.h"
+
+#include <cstring>
+
+#include "core/debugger.h"
+#include "core/dispatcher.h"
+#include "expr/nexpr.h"
+#include "link/break_flag.h"
+#include "link/link.h"
+#include "memory/watches.h"
+#include "run/breakpoints.h"
+#include "run/trace.h"
+#include "run/viewer_hooks.h"
+#include "source/line_table.h"
+#include "z80/disassembler.h"
+#include "z80/registers.h"
+
+namespace quarx {
+namespace {
+
+constexpr std::uint16_t kStopAtBreakpoint = 1;
+
+bool AtLineEnd(const char* cursor) {
+  return *cursor == '\0' || *cursor == '\r' || *cursor == '\n';
+}
+
+}  // namespace
+
+void AfterStop(Debugger& d) {
+  d.regs().ShowRegisters(&d.RegisterWindow);
+  RefreshForPC(d);
+  d.watches().ShowWatches(watch::kReadTarget | watch::kShow);
+}
+
+Status RunControl::RestoreTarget() {
+  if (leftPlanted_ > 0) {
+    if (Status status = ExchangeAllOrNothing(d_, leftPlanted_, step_.data()); status != err::kOk)
+      return status;
+    leftPlanted_ = 0;
+  }
+  return d_.breakpoints().RemoveBreakpoints();
+}
+
+Status RunControl::StepInstruction(FollowMode follow) {
+  if (Status status = RestoreTarget(); status != err::kOk) return status;
+  Link& link = d_.link();
+  Disassembler& dis = d_.dis();
+  dis.BranchTarget() = kNoBranchTarget;
+  const TargetAddress start = d_.regs().CurrentPC;
+  if (Status status = dis.DisassembleInstruction(start, follow); status != err::kOk) return status;
+
+  const int length = link.BreakpointLength;
+  TargetAddress next = dis.NextAddress();
+  NormalizeAddress(d_, next);
+  step_[0] = BreakpointRecord{};
+  step_[0].address = next;
+  int count = 1;
+  const std::uint16_t branch = dis.BranchTarget();
+  if (branch != kNoBranchTarget && branch != next.offset) {
+    const std::uint16_t pastNext = static_cast<std::uint16_t>(branch - next.offset);
+    const std::uint16_t beforeNext = static_cast<std::uint16_t>(next.offset - branch);
+    if (pastNext < length || beforeNext < length) return err::kBreakpointOverlapsAnother;
+    // A breakpoint over any byte of the instruction itself would change
+    // the instruction being stepped: a jump to itself, or into its own
+    // operand bytes, cannot be stepped.
+    const std::uint16_t beforeStart = static_cast<std::uint16_t>(start.offset - branch);
+    const std::uint16_t intoInstruction = static_cast<std::uint16_t>(branch - start.offset);
+    const std::uint16_t instructionLength = static_cast<std::uint16_t>(next.offset - start.offset);
+    if (beforeStart < length || intoInstruction < instructionLength)
+      return err::kBreakpointOverlapsInstruction;
+    step_[1] = BreakpointRecord{};
+    step_[1].address = {start.page, branch};
+    NormalizeAddress(d_, step_[1].address);
+    count = 2;
+  }
+  for (int i = 0; i < count; ++i) std::memcpy(step_[i].bytes, link.BreakpointBytes.data(), 4);
+
+  if (Status status = ExchangeAllOrNothing(d_, count, step_.data()); status != err::kOk)
+    return status;
+  leftPlanted_ = count;
+  if (Status status = link.RunTarget(d_.regs().block); status != err::kOk) {
+    // Unless the run was abandoned with the target still running, the link
+    // has just read the registers again: the target has stopped and takes
+    // its bytes back now.
+    if (status != err::kAborted) RestoreTarget();
+    return status;
+  }
+  if (Status status = ExchangeAllOrNothing(d_, count, step_.data()); status != err::kOk)
+    return status;
+  leftPlanted_ = 0;
+  d_.regs().ShowRegisters(nullptr);
+  return err::kOk;
+}
+
+Status RunControl::StepRepeat(FollowMode follow) {
+  Status status;
+  for (;;) {
+    status = StepInstruction(follow);
+    if (status != err::kOk) break;
+    status = d_.trace().TraceRecord(watch::kReadTarget);
+    if (status != err::kOk || follow == FollowInto) break;
+    if (BreakFlag) {
+      status = err::kAborted;
+      break;
+    }
+    if (!SourceViewActive(d_)) break;
+    if (FindLineByAddress(d_, d_.regs().CurrentPC) == 0) break;
+  }
+  AfterStop(d_);
+  return status;
+}
+
+// Tracing records every instruction, so Go runs as single steps until the
+// target stops for its own reason or reaches a table breakpoint.
+Status RunControl::GoTraced() {
+  Registers& regs = d_.regs();
+  for (;;) {
+    if (Status status = StepInstruction(FollowInto); status != err::kOk) return status;
+    regs.ShowRegisters(&d_.RegisterWindow);
+    if (Status status = d_.trace().TraceRecord(watch::kReadTarget | watch::kShow);
+        status != err::kOk)
+      return status;
+    if (regs.StopState != kStopAtBreakpoint) return err::kOk;
+    if (d_.breakpoints().FindBreakpoint(regs.CurrentPC) >= 0) return err::kOk;
+    if (BreakFlag) return err::kOk;
+    if (d_.PendingError != err::kOk) return err::kOk;
+  }
+}
+
+Status RunControl::GoPlanted(TargetAddress start) {
+  Breakpoints& b = d_.breakpoints();
+  // A breakpoint where the run starts would stop it at once: step off it
+  // first, and on until the PC is clear of every breakpoint it overlaps.
+  const int found = b.FindBreakpoint(start);
+  if (found >= 0 || found == err::kBreakpointOverlapsAnother) {
+    do {
+      if (Status status = StepInstruction(FollowInto); status != err::kOk) return status;
+    } while (b.FindBreakpoint(d_.regs().CurrentPC) == err::kBreakpointOverlapsAnother);
+  }
+  if (Status status = b.InsertBreakpoints(); status != err::kOk) return status;
+  if (Status status = d_.link().RunTarget(d_.regs().block); status != err::kOk) {
+    if (status != err::kAborted) b.RemoveBreakpoints();
+    return status;
+  }
+  return b.RemoveBreakpoints();
+}
+
+Status RunControl::Go(const char* args) {
+  if (Status status = RestoreTarget(); status != err::kOk) return status;
+  Registers& regs = d_.regs();
+  TargetAddress start = regs.CurrentPC;
+  const char* cursor = args;
+  SkipBlanks(cursor);
+  if (!AtLineEnd(cursor)) {
+    if (Status status = EvalAddress(d_, cursor, start); status != err::kOk) return status;
+    if (Status status = regs.SetPC(start, &d_.RegisterWindow); status != err::kOk) return status;
+  }
+  if (d_.trace().TraceActive) {
+    const Status status = GoTraced();
+    AfterStop(d_);
+    return status;
+  }
+  if (Status status = GoPlanted(start); status != err::kOk) return status;
+  AfterStop(d_);
+  return err::kOk;
+}
+
+Status CmdGo(Debugger& d, const char* args) { return d.run().Go(args); }
+Status CmdStep(Debugger& d, const char*) { return d.run().StepRepeat(FollowInto); }
+Status CmdNext(Debugger& d, const char*) { return d.run().StepRepeat(FollowOver); }
+
+}  // namespace quarx

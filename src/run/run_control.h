@@ -1,0 +1,59 @@
+// Go, Step and Next.  The target monitor has no single-step request, so a
+// step plants temporary breakpoints wherever the instruction can end (the
+// next instruction and the branch target the decoder works out), runs the
+// target and takes them out again.  After every run the registers, the
+// viewer and the watches are brought up to date.
+#pragma once
+
+#include <array>
+
+#include "core/status.h"
+#include "link/breakpoint_record.h"
+#include "z80/decoder.h"
+
+namespace quarx {
+
+class Debugger;
+
+class RunControl {
+ public:
+  explicit RunControl(Debugger& d) : d_(d) {}
+
+  // One instruction with temporary breakpoints; follow is FollowInto or
+  // FollowOver.
+  Status StepInstruction(FollowMode follow);
+
+  // The body of Step (FollowInto) and Next (FollowOver).
+  Status StepRepeat(FollowMode follow);
+
+  // Runs from the address at the cursor, or from the PC when there is none.
+  Status Go(const char* args);
+
+  // A run that failed can leave the step's temporary bytes, or the planted
+  // table, in target memory (the target may still be running).  This puts
+  // them back; it is tried as soon as the target answers again and before
+  // every run.  Returns the exchange's error while the target does not
+  // answer.
+  Status RestoreTarget();
+
+  // Temporary records still in target memory after a failed run.
+  int StepBytesLeft() const { return leftPlanted_; }
+
+ private:
+  Status GoTraced();
+  Status GoPlanted(TargetAddress start);
+
+  Debugger& d_;
+  std::array<BreakpointRecord, 2> step_{};
+  int leftPlanted_ = 0;
+};
+
+// What follows every stop: registers and stop reason, the viewer at the PC,
+// and the watches read from the target.
+void AfterStop(Debugger& d);
+
+Status CmdGo(Debugger& d, const char* args);
+Status CmdNext(Debugger& d, const char* args);
+Status CmdStep(Debugger& d, const char* args);
+
+}  // namespace quarx

@@ -1,0 +1,137 @@
+// A debugger on a memory console with its screen laid out, linked either to
+// the simulation target or to a real qxemu board on a pty that runs the
+// test program assembled at build time.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/debugger.h"
+#include "core/dispatcher.h"
+#include "core/layout.h"
+#include "link/break_flag.h"
+#include "link/link.h"
+#include "qxemu_board.h"
+#include "ui/memory_console.h"
+#include "ui/window_system.h"
+#include "z80/registers.h"
+
+namespace quarx::testing {
+
+class RunTest : public ::testing::Test {
+ protected:
+  RunTest() {
+    auto c = std::make_unique<MemoryConsole>(25, 80);
+    console = c.get();
+    console->SetFallback("", 0);  // a test that runs out of keys aborts
+    debugger = std::make_unique<Debugger>(std::move(c));
+    LayoutScreen(*debugger);
+    dir = std::filesystem::temp_directory_path() /
+          ("quarx-run-" + std::to_string(::getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir);
+    LoadLabels();
+  }
+  ~RunTest() override {
+    BreakFlag = 0;
+    debugger.reset();
+    board.reset();
+    std::filesystem::remove_all(dir);
+  }
+
+  void OpenSimulation() { ASSERT_EQ(d().link().LinkOpen(0, 0), kLinkSimulation); }
+
+  // A qxemu board on COM1 running the test program from "main", with the
+  // link settings and registers taken from it.
+  void OpenBoard(std::vector<std::string> options = {}) {
+#ifndef QXEMU_BINARY
+    (void)options;
+    GTEST_SKIP() << "qxemu is not part of this build";
+#else
+    std::string link = Path("board.link");
+    options.insert(options.end(), {"--bin", std::string(RUN_PROGRAM) + ".bin@0", "--pc",
+                                   std::to_string(At("main")), "--sp", "0xFF00"});
+    board = std::make_unique<QxemuBoard>(QXEMU_BINARY, link, std::move(options));
+    ASSERT_TRUE(board->Ready());
+    ::setenv("QUARX_COM1", link.c_str(), 1);
+    ASSERT_GE(d().link().LinkOpen(1, 57600), 0);
+    std::uint8_t info[256] = {};
+    int length = 0;
+    ASSERT_EQ(d().link().GetTargetStatus(info, &length), err::kOk);
+    d().link().TakeTargetInfo(info, length);
+    ASSERT_EQ(d().link().ReadRegisters(d().regs().block), err::kOk);
+    d().regs().ShowRegisters(&d().RegisterWindow);
+#endif
+  }
+
+  // Sets the PC (the board's too) as Go with an address would.
+  void SetPC(const std::string& label) {
+    ASSERT_EQ(d().regs().SetPC({0, At(label)}, &d().RegisterWindow), err::kOk);
+  }
+
+  // The program's labels, as the assembler listed them.
+  void LoadLabels() {
+    std::ifstream in(std::string(RUN_PROGRAM) + ".lbl");
+    std::string name, equ, value;
+    while (in >> name >> equ >> value) {
+      name.pop_back();  // the colon
+      labels[name] = static_cast<std::uint16_t>(std::stoul(value.substr(1), nullptr, 16));
+    }
+  }
+  std::uint16_t At(const std::string& label) {
+    EXPECT_TRUE(labels.count(label)) << label;
+    return labels[label];
+  }
+  std::string Hex(std::uint16_t value) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%04X", value);
+    return text;
+  }
+
+  Debugger& d() { return *debugger; }
+  Status Run(const std::string& line) { return ExecuteCommand(*debugger, line.c_str()); }
+  std::string Path(const std::string& name) const { return (dir / name).string(); }
+  std::uint16_t PC() { return d().regs().CurrentPC.offset; }
+
+  std::vector<std::uint8_t> Read(std::uint16_t offset, unsigned count) {
+    std::vector<std::uint8_t> bytes(count);
+    EXPECT_EQ(d().link().ReadTargetMemory(bytes.data(), count, {0, offset}), err::kOk);
+    return bytes;
+  }
+
+  // Row r of a window's interior, trailing blanks removed.
+  std::string WindowRow(const TextWindow& w, int r) {
+    std::string text = d().ui().RowText(w.top + r).substr(w.left, w.width);
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+  }
+  std::string StatusLine() { return WindowRow(d().StatusWindow, 0); }
+  // The data window's last line that holds text.
+  std::string LastDataLine() {
+    const TextWindow& w = d().DataWindow;
+    for (int r = w.height - 1; r >= 0; --r)
+      if (std::string line = WindowRow(w, r); !line.empty()) return line;
+    return "";
+  }
+
+  static std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  MemoryConsole* console = nullptr;
+  std::unique_ptr<Debugger> debugger;
+  std::unique_ptr<QxemuBoard> board;
+  std::filesystem::path dir;
+  std::map<std::string, std::uint16_t> labels;
+};
+
+}  // namespace quarx::testing
