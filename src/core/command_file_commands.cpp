@@ -6,6 +6,7 @@
 #include "core/command_files.h"
 #include "core/commands.h"
 #include "core/debugger.h"
+#include "expr/symbol_table.h"
 #include "memory/watches.h"
 #include "run/breakpoints.h"
 
@@ -25,8 +26,11 @@ struct RecordLetter {
   void (*write)(Debugger& d, std::FILE* file);
 };
 
+void WriteSymbols(Debugger& d, std::FILE* file) { d.symbols().WriteSymbolDefs(file); }
+
 constexpr RecordLetter kRecordLetters[] = {
     {'B', WriteBreakpointCommands},
+    {'S', WriteSymbols},
     {'W', WriteWatchCommands},
     {'\0', nullptr},
 };

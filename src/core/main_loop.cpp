@@ -9,6 +9,8 @@
 #include "core/function_keys.h"
 #include "core/startup.h"
 #include "link/break_flag.h"
+#include "run/breakpoints.h"
+#include "source/viewer.h"
 #include "link/ticks.h"
 #include "ui/console.h"
 #include "ui/keys.h"
@@ -20,8 +22,12 @@ namespace {
 // Handlers offered, in order, a key that ended the prompt's editing; each
 // returns -1 when the key is not its own.
 using KeyHandler = int (*)(Debugger& d, int key);
+int ViewerMouse(Debugger& d, int key) { return d.viewer().ViewerMouse(key); }
+
 constexpr KeyHandler kKeyHandlers[] = {
     RunFunctionKey,
+    ViewerMouse,
+    ViewerClick,
 };
 
 void ShowPrompt(Debugger& d) {
@@ -33,6 +39,11 @@ void ShowPrompt(Debugger& d) {
 
 void ReadTypedLine(Debugger& d) {
   TextWindow& w = d.CommandWindow;
+  // The viewer takes the scrolling keys before the line editor sees them.
+  WindowSystem& ui = d.ui();
+  int key;
+  while ((key = d.viewer().ViewerKey(ui.GetKey())) == 0) ui.Flush();
+  ui.UngetKey(key);
   d.CommandBuffer[0] = '\0';
   int endKey = 0;
   EditLine(w, w.width - w.cursorColumn, d.CommandBuffer, Debugger::kCommandLength, &endKey,
@@ -60,7 +71,7 @@ void PlaybackPause(Debugger& d) {
 
 void MainLoop(Debugger& d) {
   CommandFiles& files = d.files();
-  for (;;) {
+  while (!TerminateFlag) {
     d.PendingError = err::kOk;
     ShowPrompt(d);
     if (files.Playing()) {
@@ -74,6 +85,7 @@ void MainLoop(Debugger& d) {
       BreakFlag = 0;
       ReadTypedLine(d);
     }
+    if (TerminateFlag) return;
     if (d.CommandBuffer[0] != '\0') files.RecordLine(d.CommandBuffer);
     Status status = d.CommandBuffer[0] == '@' ? CmdPlay(d, d.CommandBuffer + 1)
                                                : ExecuteCommand(d, d.CommandBuffer);

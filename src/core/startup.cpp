@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <csignal>
 #include <cstdio>
 
 #include "core/allocator.h"
@@ -12,6 +13,8 @@
 #include "core/dispatcher.h"
 #include "core/exit_actions.h"
 #include "core/layout.h"
+#include "core/termination.h"
+#include "link/break_flag.h"
 #include "link/link.h"
 #include "ui/console.h"
 #include "ui/window_system.h"
@@ -43,6 +46,7 @@ void LeaveLoop(Debugger& d) {
 }  // namespace
 
 int RunDebugger(int argc, char** argv, const ConsoleOpener& openConsole) {
+  InstallTerminationHandlers();
   Debugger d(nullptr);
   ExitActions exits;
   exits.Arrange([&d] { d.alloc().AllocReport(); });
@@ -88,6 +92,13 @@ int RunDebugger(int argc, char** argv, const ConsoleOpener& openConsole) {
 
   MainLoop(d);
   LeaveLoop(d);
+  if (TerminateFlag) {
+    exits.RunAll();
+    d.ui().AttachConsole(nullptr);  // the terminal is back before the message
+    std::fprintf(stderr, "\nQuarx: %s; recording, capture and trace files were closed\n",
+                 TerminateFlag == SIGHUP ? "the terminal hung up" : "ended by SIGTERM");
+    return 128 + TerminateFlag;
+  }
   return 0;
 }
 

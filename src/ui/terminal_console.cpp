@@ -263,7 +263,7 @@ void TerminalConsole::WaitInput(int timeoutMs, bool keys, bool mouse) {
     }
     // A resize interrupts the wait (the library's SIGWINCH handler).
     pollfd p{inputFd_, POLLIN, 0};
-    poll(&p, 1, left);
+    if (poll(&p, 1, left) < 0 && errno == EINTR) return;  // a signal: callers look at their flags
   }
 }
 

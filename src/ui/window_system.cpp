@@ -1,6 +1,7 @@
 #include "ui/window_system.h"
 
 #include "core/status.h"
+#include "link/break_flag.h"
 #include "link/ticks.h"
 #include "ui/keys.h"
 
@@ -118,6 +119,7 @@ int WindowSystem::GetKey() {
   }
   Flush();
   for (;;) {
+    if (TerminateFlag) return key::kEsc;  // unwinds every editor and dialog
     if (int key = KeyboardRead()) return key;
     if (int event = MousePoll()) return event;
     if (console_->TakeResize()) {

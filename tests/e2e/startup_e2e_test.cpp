@@ -1,6 +1,8 @@
 // The real debugger binary in a real terminal.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "tmux_session.h"
@@ -45,6 +47,43 @@ TEST(StartupE2E, LayoutPromptErrorBoxAndQuit) {
   tmux.Type("Quit");
   tmux.SendKeys({"Enter"});
   EXPECT_EQ(tmux.Wait(), 0);
+}
+
+}  // namespace
+}  // namespace quarx::e2e
+
+namespace quarx::e2e {
+namespace {
+
+// SIGTERM and a hang-up end the program through its exit actions: the
+// terminal comes back, a recording holds every line, the status tells why.
+TEST(StartupE2E, TerminationSignalsLeaveCleanly) {
+  struct Case {
+    const char* signal;
+    int status;
+    const char* message;
+  } cases[] = {{"TERM", 128 + 15, "ended by SIGTERM"}, {"HUP", 128 + 1, "the terminal hung up"}};
+  for (const Case& c : cases) {
+    std::string dir = ::testing::TempDir();
+    std::string pidFile = dir + "quarx_" + c.signal + ".pid";
+    std::string rec = dir + "quarx_" + c.signal + ".cmd";
+    std::remove(rec.c_str());
+    TmuxSession tmux("sh -c 'echo $$ > " + pidFile + "; exec " + QUARX_BINARY + " COM0=0'");
+    if (!tmux.Available()) GTEST_SKIP() << "tmux is not installed";
+    ASSERT_TRUE(tmux.WaitFor("F1=help"));
+    tmux.Type("Record " + rec);
+    tmux.SendKeys({"Enter"});
+    tmux.Type("Echo kept");
+    tmux.SendKeys({"Enter"});
+    ASSERT_TRUE(tmux.WaitFor("kept"));
+    int ignored;
+    RunCaptured(std::string("kill -") + c.signal + " $(cat " + pidFile + ")", &ignored);
+    EXPECT_EQ(tmux.Wait(), c.status) << c.signal;
+    EXPECT_TRUE(tmux.WaitFor(c.message)) << c.signal;
+    std::ifstream in(rec);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "Echo kept\n") << c.signal;
+  }
 }
 
 }  // namespace
