@@ -85,16 +85,20 @@ int TermiosSerialPort::SerialOpen(int index, unsigned baud) {
   }
 
   // The driver's error counters, where it keeps them, tell of line errors;
-  // otherwise the errors are marked in the input stream.
+  // otherwise a real line marks them in the input stream.  A device without
+  // modem lines (a pty) has no line that could garble a byte, and marking
+  // would only slow its input path.
+  modemLines_ = ioctl(fd_, TIOCMGET, &savedModem_) == 0;
   serial_icounter_struct counts = {};
   hasCounters_ = ioctl(fd_, TIOCGICOUNT, &counts) == 0;
+  markErrors_ = modemLines_ && !hasCounters_;
 
   termios t = saved_;
   cfmakeraw(&t);
   t.c_cflag &= ~(CSIZE | PARENB | CRTSCTS);
   t.c_cflag |= CS8 | CSTOPB | CREAD | CLOCAL;
   t.c_iflag &= ~(IXON | IXOFF | IXANY | ISTRIP | IGNBRK | BRKINT | IGNPAR | PARMRK | INPCK);
-  t.c_iflag |= hasCounters_ ? IGNPAR : PARMRK;
+  t.c_iflag |= markErrors_ ? PARMRK : IGNPAR;
   t.c_cc[VMIN] = 0;
   t.c_cc[VTIME] = 0;
   const speed_t speed = SpeedForBaud(baud);
@@ -107,7 +111,6 @@ int TermiosSerialPort::SerialOpen(int index, unsigned baud) {
   }
 
   // DTR and RTS up; a device without modem lines (a pty) simply has none.
-  modemLines_ = ioctl(fd_, TIOCMGET, &savedModem_) == 0;
   if (modemLines_) {
     int bits = TIOCM_DTR | TIOCM_RTS;
     ioctl(fd_, TIOCMBIS, &bits);
@@ -195,7 +198,7 @@ void TermiosSerialPort::CheckCounters() {
 // Marked input: FF FF is a data byte FF, FF 00 x a byte lost to a line
 // error (x is dropped, as the UART's bad byte is).
 void TermiosSerialPort::Decode(std::uint8_t byte) {
-  if (!hasCounters_) {
+  if (markErrors_) {
     if (markState_ == 1) {
       markState_ = byte == 0 ? 2 : 0;
       if (byte == 0) return;
@@ -228,9 +231,9 @@ void TermiosSerialPort::Fill() {
 
 int TermiosSerialPort::SerialGetByte(int ticks, int wakeFd) {
   if (fd_ < 0) return kSerialTimeout;
-  const std::uint32_t start = Ticks();
+  bool timing = false;
+  std::uint32_t start = 0;
   for (;;) {
-    if (held_ == 0) Fill();
     if (lineErrors_ != 0) {
       lineErrors_ = 0;
       return kSerialLineError;
@@ -241,8 +244,11 @@ int TermiosSerialPort::SerialGetByte(int ticks, int wakeFd) {
       --held_;
       return byte;
     }
+    // The clock is read only once the ring is empty: a reply's bytes then
+    // cost no more than taking them from the ring.
     int timeout = -1;
     if (ticks > 0) {
+      if (!timing) start = Ticks(), timing = true;
       const std::uint32_t elapsed = Ticks() - start;
       if (elapsed >= static_cast<std::uint32_t>(ticks)) return kSerialTimeout;
       timeout = std::max(1, TicksToMs(static_cast<std::uint32_t>(ticks) - elapsed));
@@ -250,12 +256,15 @@ int TermiosSerialPort::SerialGetByte(int ticks, int wakeFd) {
     // After a hang-up the device stays readable forever: wait only on the
     // wake descriptor so an absent peer costs no CPU.
     pollfd p[2] = {{hungUp_ ? -1 : fd_, POLLIN, 0}, {wakeFd, POLLIN, 0}};
-    int ready = poll(p, 2, timeout);
+    const int ready = poll(p, 2, timeout);
     if (ready < 0 && errno != EINTR) return kSerialTimeout;
-    if (ready > 0 && (p[1].revents & POLLIN) != 0) return kSerialWoken;
-    if (ready > 0 && (p[0].revents & (POLLHUP | POLLERR)) != 0 && (p[0].revents & POLLIN) == 0)
-      hungUp_ = true;
     if (ready < 0 && ticks == 0) return kSerialTimeout;  // a signal ends an unlimited wait
+    if (ready <= 0) continue;
+    if ((p[0].revents & POLLIN) != 0)
+      Fill();
+    else if ((p[0].revents & (POLLHUP | POLLERR)) != 0)
+      hungUp_ = true;
+    if (held_ == 0 && lineErrors_ == 0 && (p[1].revents & POLLIN) != 0) return kSerialWoken;
   }
 }
 

@@ -59,6 +59,7 @@ class TermiosSerialPort : public SerialPort {
   bool modemLines_ = false;
   int savedModem_ = 0;
   bool hasCounters_ = false;  // the driver keeps line-error counters
+  bool markErrors_ = false;   // line errors come marked in the input
   long errorCount_ = 0;       // sum of those counters at the last look
   bool hungUp_ = false;       // the other end went away
 

@@ -1,0 +1,182 @@
+// Exchanges per second moving 64 KB through ReadTargetMemory and
+// WriteTargetMemory to qxemu, against a baseline that performs the same
+// request/reply exchanges with plain write, poll and read on a pty to
+// another qxemu.  The ratio (link time / raw time) is printed at the end.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <stdexcept>
+
+#include "core/debugger.h"
+#include "core/layout.h"
+#include "link/link.h"
+#include "qxemu_board.h"
+#include "ui/memory_console.h"
+
+namespace quarx {
+namespace {
+
+constexpr int kBufferSize = 128;
+constexpr unsigned kTotal = 0x10000;
+
+std::vector<std::string> BoardOptions() { return {"--buffer", std::to_string(kBufferSize)}; }
+
+// The link as the debugger uses it.
+struct LinkSide {
+  LinkSide() : board(BoardOptions()) {
+    auto console = std::make_unique<MemoryConsole>(25, 80);
+    d = std::make_unique<Debugger>(std::move(console));
+    LayoutScreen(*d);
+    setenv("QUARX_COM1", board.link.c_str(), 1);
+    if (d->link().LinkOpen(1, 57600) <= 0) throw std::runtime_error("cannot open qxemu");
+    std::uint8_t info[255];
+    int length = 0;
+    if (d->link().GetTargetStatus(info, &length) != 0) throw std::runtime_error("no status");
+    d->link().TakeTargetInfo(info, length);
+  }
+  test::QxemuBoard board;
+  std::unique_ptr<Debugger> d;
+};
+
+// The same frames with nothing but system calls.
+struct RawSide {
+  RawSide() : board(BoardOptions()) {
+    fd = open(board.link.c_str(), O_RDWR | O_NOCTTY);
+    termios t = {};
+    tcgetattr(fd, &t);
+    cfmakeraw(&t);
+    t.c_cflag |= CSTOPB | CLOCAL | CREAD;
+    cfsetspeed(&t, B57600);
+    tcsetattr(fd, TCSANOW, &t);
+  }
+  ~RawSide() { close(fd); }
+
+  // One exchange; returns the reply's data length.
+  int Exchange(std::uint8_t code, const std::uint8_t* data, int length, std::uint8_t* reply) {
+    std::uint8_t frame[260] = {code, static_cast<std::uint8_t>(length)};
+    std::memcpy(frame + 2, data, static_cast<std::size_t>(length));
+    unsigned sum = code + length;
+    for (int i = 0; i < length; ++i) sum += data[i];
+    frame[2 + length] = static_cast<std::uint8_t>(-sum);
+    if (write(fd, frame, static_cast<std::size_t>(length + 3)) != length + 3) return -1;
+    int have = 0, want = 3;
+    while (have < want) {
+      pollfd p = {fd, POLLIN, 0};
+      if (poll(&p, 1, 2000) <= 0) return -1;
+      ssize_t n = read(fd, reply + have, static_cast<std::size_t>(260 - have));
+      if (n <= 0) return -1;
+      have += static_cast<int>(n);
+      if (have >= 2) want = reply[1] + 3;
+    }
+    return reply[1];
+  }
+  test::QxemuBoard board;
+  int fd = -1;
+};
+
+std::map<std::string, double> g_seconds;  // per-iteration real time by name
+
+void Record(benchmark::State& state, const char* name, double seconds, int exchanges) {
+  state.counters["exchanges/s"] =
+      benchmark::Counter(static_cast<double>(exchanges), benchmark::Counter::kIsIterationInvariantRate);
+  g_seconds[name] = seconds / static_cast<double>(state.iterations());
+}
+
+template <typename F>
+double Timed(F&& f) {
+  auto start = std::chrono::steady_clock::now();
+  f();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+std::vector<std::uint8_t> g_memory(kTotal);
+
+void BM_LinkRead64K(benchmark::State& state) {
+  static LinkSide side;
+  double total = 0;
+  for (auto _ : state)
+    total += Timed([&] {
+      if (side.d->link().ReadTargetMemory(g_memory.data(), kTotal, {0, 0}) != 0)
+        state.SkipWithError("read failed");
+    });
+  Record(state, "read.link", total, kTotal / kBufferSize);
+}
+
+void BM_RawRead64K(benchmark::State& state) {
+  static RawSide side;
+  double total = 0;
+  std::uint8_t reply[260];
+  for (auto _ : state)
+    total += Timed([&] {
+      for (unsigned offset = 0; offset < kTotal; offset += kBufferSize) {
+        std::uint8_t request[4] = {0, static_cast<std::uint8_t>(offset),
+                                   static_cast<std::uint8_t>(offset >> 8), kBufferSize};
+        if (side.Exchange(0xFE, request, 4, reply) != kBufferSize) state.SkipWithError("raw read");
+        std::memcpy(g_memory.data() + offset, reply + 2, kBufferSize);
+      }
+    });
+  Record(state, "read.raw", total, kTotal / kBufferSize);
+}
+
+constexpr int kWriteChunk = kBufferSize - 3;
+constexpr int kWriteExchanges = (kTotal + kWriteChunk - 1) / kWriteChunk;
+
+void BM_LinkWrite64K(benchmark::State& state) {
+  static LinkSide side;
+  double total = 0;
+  for (auto _ : state)
+    total += Timed([&] {
+      if (side.d->link().WriteTargetMemory(g_memory.data(), kTotal, {0, 0}) != 0)
+        state.SkipWithError("write failed");
+    });
+  Record(state, "write.link", total, kWriteExchanges);
+}
+
+void BM_RawWrite64K(benchmark::State& state) {
+  static RawSide side;
+  double total = 0;
+  std::uint8_t request[260], reply[260];
+  for (auto _ : state)
+    total += Timed([&] {
+      for (unsigned offset = 0; offset < kTotal; offset += kWriteChunk) {
+        const int n = static_cast<int>(std::min<unsigned>(kWriteChunk, kTotal - offset));
+        request[0] = 0;
+        request[1] = static_cast<std::uint8_t>(offset);
+        request[2] = static_cast<std::uint8_t>(offset >> 8);
+        std::memcpy(request + 3, g_memory.data() + offset, static_cast<std::size_t>(n));
+        if (side.Exchange(0xFD, request, n + 3, reply) != 1 || reply[2] != 0)
+          state.SkipWithError("raw write");
+      }
+    });
+  Record(state, "write.raw", total, kWriteExchanges);
+}
+
+// Link and baseline alternate so both see the same machine load.
+BENCHMARK(BM_RawRead64K)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
+BENCHMARK(BM_LinkRead64K)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
+BENCHMARK(BM_RawWrite64K)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
+BENCHMARK(BM_LinkWrite64K)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
+
+}  // namespace
+}  // namespace quarx
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  auto& s = quarx::g_seconds;
+  for (const char* what : {"read", "write"}) {
+    const std::string link = std::string(what) + ".link", raw = std::string(what) + ".raw";
+    if (s.count(link) && s.count(raw) && s[raw] > 0)
+      std::printf("%s ratio (link / raw): %.3f  (target at most 1.2)\n", what, s[link] / s[raw]);
+  }
+  return 0;
+}
