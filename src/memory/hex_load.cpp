@@ -11,6 +11,7 @@
 #include "link/link.h"
 #include "memory/hex_records.h"
 #include "memory/memory_commands.h"
+#include "source/viewer.h"
 #include "ui/window_system.h"
 #include "z80/registers.h"
 
@@ -40,9 +41,11 @@ bool Apply(Debugger& d, const HexLine& line, TargetAddress base, Status* result)
       return true;
     case HexLine::Kind::kStart:
     case HexLine::Kind::kStartFinal:
-      // SetPC writes the registers to the target and redraws them.  A
-      // failed write stops loading even where the file goes on.
+      // SetPC writes the registers to the target and redraws them; the
+      // viewer then follows the new PC.  A failed write stops loading even
+      // where the file goes on.
       *result = d.regs().SetPC(target, &d.RegisterWindow);
+      d.viewer().RefreshForPC();
       return *result == err::kOk && line.kind == HexLine::Kind::kStart;
     case HexLine::Kind::kEnd:
       *result = err::kOk;

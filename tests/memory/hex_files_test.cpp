@@ -2,12 +2,14 @@
 // binutils' objcopy and srecord's srec_cat.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <random>
 
 #include "expr/nexpr.h"
 #include "memory_fixture.h"
+#include "source/viewer_rows.h"
 #include "z80/registers.h"
 
 namespace quarx::testing {
@@ -116,6 +118,10 @@ TEST_F(HexFilesTest, StartRecordSetsThePcAndLoadingGoesOn) {
   WriteFile(Path("start.hex"), ":0400000300000120D8\n:02100000112245\n");
   ASSERT_EQ(Run("L " + Path("start.hex") + " 10"), err::kOk);
   EXPECT_EQ(PC(), 0x130);
+  const ViewerRows& rows = d().rows();
+  EXPECT_TRUE(std::any_of(rows.LineFlags.begin(), rows.LineFlags.end(),
+                          [](std::uint8_t flags) { return flags & ViewerRows::kPCRow; }))
+      << "the viewer follows the new PC";
   EXPECT_EQ(Read(0x1010, 2), (std::vector<std::uint8_t>{0x11, 0x22}));
 }
 
