@@ -2,6 +2,7 @@
 // from where the last page ended, page after page until a byte count is
 // covered.  Every line also goes to the capture file when capture is on.
 #include <cstdint>
+#include <vector>
 
 #include "core/commands.h"
 #include "core/debugger.h"
@@ -19,19 +20,46 @@ bool RestIsEmpty(const char* cursor) {
   return *cursor == '\0';
 }
 
-// One window of instructions from ViewAddress; leaves ViewAddress after the
-// last row.  Returns the status of the last line.
-Status DisassemblePage(Debugger& d) {
-  ViewerRows& rows = d.rows();
-  rows.ViewHome = rows.ViewAddress;
-  Status status = err::kOk;
-  for (int row = 0; row < d.ViewerWindow.height; ++row) {
-    status = d.dis().DisassembleLine(1, rows.ViewAddress, row, d.ViewerWindow);
-    if (status < 0) return status;
-    rows.ViewAddress = d.dis().NextAddress();
+// The pages of one command.  Each page is decoded (and captured) first and
+// drawn only when it is the one left on the screen: the last page, or the
+// one a failed read or Ctrl-C ends.  Earlier pages would be overwritten
+// unseen, and drawing them costs more than decoding.
+class PageWalk {
+ public:
+  explicit PageWalk(Debugger& d) : d_(d), current_(d.ViewerWindow.height), previous_(current_) {}
+
+  // Decodes one window of instructions from ViewAddress, leaving ViewAddress
+  // after the last row.  Returns the status of the last line.
+  Status Compose() {
+    ViewerRows& rows = d_.rows();
+    rows.ViewHome = rows.ViewAddress;
+    current_.swap(previous_);
+    composed_ = 0;
+    Status status = err::kOk;
+    for (DisassemblyRow& line : current_) {
+      status = d_.dis().ComposeLine(1, rows.ViewAddress, line);
+      ++composed_;
+      if (status < 0) break;
+      rows.ViewAddress = d_.dis().NextAddress();
+    }
+    return status;
   }
-  return status;
-}
+
+  // Shows the screen as drawing every page would have left it: the rows of
+  // this page, and below a failed row those of the page before.
+  void Draw(bool hasPrevious) {
+    TextWindow& w = d_.ViewerWindow;
+    if (hasPrevious)
+      for (int row = composed_; row < static_cast<int>(previous_.size()); ++row)
+        d_.dis().DrawRow(previous_[row], row, w);
+    for (int row = 0; row < composed_; ++row) d_.dis().DrawRow(current_[row], row, w);
+  }
+
+ private:
+  Debugger& d_;
+  std::vector<DisassemblyRow> current_, previous_;
+  int composed_ = 0;
+};
 
 }  // namespace
 
@@ -51,15 +79,18 @@ Status CmdDisassemble(Debugger& d, const char* args) {
   // distance from the start, which wraps at the top of memory: a count near
   // 64K would otherwise never be reached.  A page that covers nothing (no
   // viewer rows) ends the command too.
+  PageWalk walk(d);
   std::uint32_t covered = 0;
-  for (;;) {
+  for (bool first = true;; first = false) {
     const std::uint16_t pageStart = rows.ViewAddress.offset;
-    const Status status = DisassemblePage(d);
-    if (status < 0) return status;
-    if (BreakFlag) return err::kAborted;
-    const std::uint16_t pageBytes = static_cast<std::uint16_t>(rows.ViewAddress.offset - pageStart);
+    const Status status = walk.Compose();
+    const auto pageBytes = static_cast<std::uint16_t>(rows.ViewAddress.offset - pageStart);
     covered += pageBytes;
-    if (covered >= count || pageBytes == 0) return status;
+    const bool aborted = BreakFlag != 0;
+    if (status >= 0 && !aborted && covered < count && pageBytes != 0) continue;
+    walk.Draw(!first);
+    if (status < 0) return status;
+    return aborted ? err::kAborted : status;
   }
 }
 

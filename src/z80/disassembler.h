@@ -8,12 +8,21 @@
 
 #include "core/status.h"
 #include "link/target_address.h"
+#include "ui/textwind.h"
 #include "z80/decoder.h"
 
 namespace quarx {
 
 class Debugger;
 struct TextWindow;
+
+// One composed disassembly line, ready to be drawn in a row.
+struct DisassemblyRow {
+  TargetAddress address;
+  bool pcRow = false;
+  Status status = 0;
+  char text[kWprintfLimit + 1] = {};  // the label alone when the decode failed
+};
 
 class Disassembler : private DecoderServices {
  public:
@@ -28,6 +37,11 @@ class Disassembler : private DecoderServices {
   // in the viewer rows; with capture set and a capture file open, also
   // writes the line there.  Returns the status of the decode.
   Status DisassembleLine(int capture, TargetAddress address, int row, TextWindow& window);
+
+  // DisassembleLine in two steps, for callers that decide later whether a
+  // line is seen: the decode (and capture) now, the drawing afterwards.
+  Status ComposeLine(int capture, TargetAddress address, DisassemblyRow& line);
+  void DrawRow(const DisassemblyRow& line, int row, TextWindow& window);
 
   // Results of the last decode.
   const InstructionDecoder& decoder() const { return decoder_; }
@@ -51,7 +65,7 @@ class Disassembler : private DecoderServices {
   Status ReadWord(TargetAddress address, std::uint16_t& value) override;
   std::uint16_t RegisterWord(int offset) override;
 
-  void DrawInstruction(TextWindow& window, char mark);
+  void CaptureLine(TargetAddress address, bool decoded);
 
   Debugger& d_;
   InstructionDecoder decoder_;

@@ -16,51 +16,105 @@ namespace {
 constexpr int kBytesColumn = 15;
 constexpr int kMnemonicColumn = 23;
 constexpr int kOperandColumn = 31;
+constexpr char kHexDigits[] = "0123456789ABCDEF";
 
-void MoveRightTo(TextWindow& w, int column) {
-  if (w.cursorColumn < column) WindowGoto(w, column, w.cursorRow);
-}
+// Builds a row's text the way the window lays it out: TABs advance to the
+// next multiple of 8 and short fields are padded to the next column.
+class RowWriter {
+ public:
+  explicit RowWriter(char* text) : text_(text) {}
+  ~RowWriter() { text_[length_] = '\0'; }
+  void Put(char c) {
+    if (length_ >= kWprintfLimit) return;  // far past any window's right edge
+    if (c == '\t') {
+      const int next = (length_ / 8 + 1) * 8;
+      while (length_ < next && length_ < kWprintfLimit) text_[length_++] = ' ';
+      return;
+    }
+    text_[length_++] = c;
+  }
+  void Put(const char* text) {
+    while (*text) Put(*text++);
+  }
+  void PadTo(int column) {
+    while (length_ < column) Put(' ');
+  }
+
+ private:
+  char* text_;
+  int length_ = 0;
+};
 }  // namespace
 
 Status Disassembler::DisassembleLine(int capture, TargetAddress address, int row,
                                      TextWindow& window) {
-  ViewerRows& rows = d_.rows();
-  const bool pcRow = SameAddress(d_, address, d_.regs().CurrentPC) == 0;
-  if (ViewerRows::ValidRow(row)) {
-    rows.LineAddress[row] = address;
-    rows.LineFlags[row] = pcRow ? ViewerRows::kPCRow : 0;
-  }
-  WindowGoto(window, 0, row);
-  window.currentColour = pcRow ? window.selectColour : window.normalColour;
+  DisassemblyRow line;
+  ComposeLine(capture, address, line);
+  DrawRow(line, row, window);
+  return line.status;
+}
+
+Status Disassembler::ComposeLine(int capture, TargetAddress address, DisassemblyRow& line) {
+  line.address = address;
+  line.pcRow = SameAddress(d_, address, d_.regs().CurrentPC) == 0;
   const char mark = HasBreakpoint && HasBreakpoint(d_, address) ? '*' : ' ';
 
+  // The label comes first: decoding may give this very address an
+  // automatic label (a jump to itself), which then shows only as operand.
   Symbols& symbols = d_.symbols();
   symbols.SymbolOutput = label_;
   symbols.AppendSymbolicAddress(true, address);
-  wprintf(window, "\r%s ", label_);
 
-  const bool capturing = capture != 0 && d_.capture().IsOpen();
-  if (capturing) {
-    d_.capture().Printf("\n%s\t", FormatAddress(d_, address));
-    if (label_[0] != ' ') d_.capture().Printf("%s", label_);
+  line.status = DisassembleInstruction(address, FollowNone);
+  RowWriter text(line.text);
+  text.Put(label_);
+  text.Put(' ');
+  if (line.status >= 0) {
+    text.PadTo(kBytesColumn);
+    for (int i = 0; i < Length(); ++i) {
+      text.Put(kHexDigits[InstructionBytes()[i] >> 4]);
+      text.Put(kHexDigits[InstructionBytes()[i] & 0xF]);
+    }
+    text.PadTo(kMnemonicColumn);
+    text.Put(mark);
+    text.Put(' ');
+    text.Put(Mnemonic());
+    text.PadTo(kOperandColumn);
+    text.Put(' ');
+    text.Put(OperandText());
   }
-
-  const Status status = DisassembleInstruction(address, FollowNone);
-  if (status >= 0) {
-    DrawInstruction(window, mark);
-    if (capturing) d_.capture().Printf("\t%s\t%s", Mnemonic(), OperandText());
-  }
-  window.currentColour = window.normalColour;
-  return status;
+  if (capture != 0 && d_.capture().IsOpen()) CaptureLine(address, line.status >= 0);
+  return line.status;
 }
 
-void Disassembler::DrawInstruction(TextWindow& window, char mark) {
-  MoveRightTo(window, kBytesColumn);
-  for (int i = 0; i < Length(); ++i) wprintf(window, "%02X", InstructionBytes()[i]);
-  MoveRightTo(window, kMnemonicColumn);
-  wprintf(window, "%c %s", mark, Mnemonic());
-  MoveRightTo(window, kOperandColumn);
-  wprintf(window, " %s", OperandText());
+// Records the row in the viewer rows and draws it from column 0, the PC
+// row in the select colour.
+void Disassembler::DrawRow(const DisassemblyRow& line, int row, TextWindow& window) {
+  ViewerRows& rows = d_.rows();
+  if (ViewerRows::ValidRow(row)) {
+    rows.LineAddress[row] = line.address;
+    rows.LineFlags[row] = line.pcRow ? ViewerRows::kPCRow : 0;
+  }
+  WindowGoto(window, 0, row);
+  window.currentColour = line.pcRow ? window.selectColour : window.normalColour;
+  wprintf(window, "\r%s", line.text);  // the carriage return blanks the row first
+  window.currentColour = window.normalColour;
+}
+
+// "\n" address TAB label, and TAB mnemonic TAB operands when decoded.  A
+// label that is no symbol is two blanks and the address text already.
+void Disassembler::CaptureLine(TargetAddress address, bool decoded) {
+  Capture& capture = d_.capture();
+  const bool symbol = label_[0] != ' ';
+  capture.PutChar('\n');
+  capture.Write(symbol ? FormatAddress(d_, address) : label_ + 2);
+  capture.PutChar('\t');
+  if (symbol) capture.Write(label_);
+  if (!decoded) return;
+  capture.PutChar('\t');
+  capture.Write(Mnemonic());
+  capture.PutChar('\t');
+  capture.Write(OperandText());
 }
 
 }  // namespace quarx

@@ -1,5 +1,6 @@
 // Disassembly lines in the viewer window and the capture file, and the
 // Disassemble command's paging.
+#include "expr/nexpr.h"
 #include "memory/capture.h"
 #include "run_fixture.h"
 
@@ -33,12 +34,12 @@ class DisassemblyTest : public RunCommandsTest {
 TEST_F(DisassemblyTest, LineColumns) {
   TextWindow& w = d().ViewerWindow;
   ASSERT_EQ(d().dis().DisassembleLine(0, {0, 0x0100}, 2, w), err::kOk);
-  EXPECT_EQ(Row(w, 2), "  0100         CA0001     JP      Z ,0100");
+  EXPECT_EQ(Row(w, 2), "  0100         CA0001    JP     Z ,0100");
   ASSERT_EQ(d().symbols().AddSymbol("LOOP", {0, 0x0105}, kOrdinarySymbol), err::kOk);
   ASSERT_EQ(d().dis().DisassembleLine(0, {0, 0x0105}, 3, w), err::kOk);
-  EXPECT_EQ(Row(w, 3), "LOOP           18FE       JR      LOOP");
+  EXPECT_EQ(Row(w, 3), "LOOP           18FE      JR     LOOP");
   ASSERT_EQ(d().dis().DisassembleLine(0, {0, 0x0103}, 4, w), err::kOk);
-  EXPECT_EQ(Row(w, 4), "  0103         3E55       LD      A,55");
+  EXPECT_EQ(Row(w, 4), "  0103         3E55      LD     A,55");
   EXPECT_EQ(d().rows().LineAddress[3], (TargetAddress{0, 0x0105}));
   EXPECT_EQ(d().rows().LineFlags[3], 0);
 }
@@ -139,6 +140,19 @@ TEST_F(DisassemblyTest, FailedReadStopsWithRowsDrawnSoFar) {
   EXPECT_EQ(d().rows().LineAddress[1].offset, 0x2001);
   EXPECT_EQ(Row(d().ViewerWindow, 1).substr(0, 6), "  2001");
   EXPECT_EQ(Row(d().ViewerWindow, 2), "  2002");
+}
+
+// A read failing on a later page leaves that page's rows above it and the
+// previous page's rows below, as drawing every page would.
+TEST_F(DisassemblyTest, FailureOnALaterPageKeepsTheRowsBelow) {
+  board->failReadsAt = board->reads + Rows() + 1;
+  EXPECT_EQ(Run("Disassemble 2000 FFFF"), err::kNoResponse);
+  const std::uint16_t second = static_cast<std::uint16_t>(0x2000 + Rows());
+  EXPECT_EQ(d().rows().ViewHome.offset, second);
+  EXPECT_EQ(d().rows().LineAddress[0].offset, second);
+  EXPECT_EQ(Row(d().ViewerWindow, 1), "  " + std::string(FormatAddress(d(), {0, std::uint16_t(second + 1)})));
+  EXPECT_EQ(d().rows().LineAddress[2].offset, 0x2002);
+  EXPECT_EQ(Row(d().ViewerWindow, 2), "  2002         00        NOP");
 }
 
 TEST_F(DisassemblyTest, BadArgumentsLeaveTheViewAlone) {
