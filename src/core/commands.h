@@ -26,6 +26,19 @@ Status CmdQuit(Debugger& d, const char* args);
 Status CmdShow(Debugger& d, const char* args);
 Status CmdVersion(Debugger& d, const char* args);
 
+// Source files and the viewer.
+Status CmdAscii(Debugger& d, const char* args);
+Status CmdFile(Debugger& d, const char* args);
+Status CmdFind(Debugger& d, const char* args);
+Status CmdHelp(Debugger& d, const char* args);
+Status CmdHex(Debugger& d, const char* args);
+Status CmdLine(Debugger& d, const char* args);
+Status CmdMode(Debugger& d, const char* args);
+Status CmdNoFiles(Debugger& d, const char* args);
+Status CmdNoView(Debugger& d, const char* args);
+Status CmdSource(Debugger& d, const char* args);
+Status CmdView(Debugger& d, const char* args);
+
 // Capture.
 Status CmdCapture(Debugger& d, const char* args);
 Status CmdCaptureSpec(Debugger& d, const char* args);

@@ -3,6 +3,7 @@
 #include "core/debugger.h"
 #include "core/layout.h"
 #include "link/link.h"
+#include "source/viewer.h"
 #include "source/viewer_rows.h"
 #include "z80/registers.h"
 
@@ -15,7 +16,8 @@ Status ConnectTarget(Debugger& d) {
   Registers& regs = d.regs();
   status = d.link().ReadRegisters(regs.block);
   regs.ShowRegisters(&d.RegisterWindow);
-  return status;
+  if (status != err::kOk) return status;
+  return d.viewer().RefreshForPC();
 }
 
 }  // namespace quarx

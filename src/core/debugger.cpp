@@ -8,6 +8,8 @@
 #include "run/breakpoints.h"
 #include "run/run_control.h"
 #include "run/trace.h"
+#include "source/source_files.h"
+#include "source/viewer.h"
 #include "source/viewer_rows.h"
 #include "link/link.h"
 #include "ui/console.h"
@@ -30,6 +32,8 @@ Debugger::Debugger(std::unique_ptr<Console> console)
   symbols_ = std::make_unique<Symbols>(*this);
   dis_ = std::make_unique<Disassembler>(*this);
   rows_ = std::make_unique<ViewerRows>();
+  sources_ = std::make_unique<SourceFiles>(*this);
+  viewer_ = std::make_unique<Viewer>(*this);
   breakpoints_ = std::make_unique<Breakpoints>(*this);
   dis_->HasBreakpoint = [](Debugger& d, TargetAddress address) {
     return d.breakpoints().FindBreakpoint(address) >= 0;

@@ -20,11 +20,13 @@ class Console;
 class Disassembler;
 class Link;
 class Registers;
+class SourceFiles;
 class RunControl;
 class MemoryCommands;
 class Symbols;
 class Trace;
 class Watches;
+class Viewer;
 class WindowSystem;
 struct ViewerRows;
 
@@ -64,6 +66,8 @@ class Debugger {
   Symbols& symbols() { return *symbols_; }
   Disassembler& dis() { return *dis_; }
   ViewerRows& rows() { return *rows_; }
+  SourceFiles& sources() { return *sources_; }
+  Viewer& viewer() { return *viewer_; }
   Breakpoints& breakpoints() { return *breakpoints_; }
   RunControl& run() { return *run_; }
   Watches& watches() { return *watches_; }
@@ -80,6 +84,8 @@ class Debugger {
   std::unique_ptr<Symbols> symbols_;
   std::unique_ptr<Disassembler> dis_;
   std::unique_ptr<ViewerRows> rows_;
+  std::unique_ptr<SourceFiles> sources_;
+  std::unique_ptr<Viewer> viewer_;
   std::unique_ptr<Breakpoints> breakpoints_;
   std::unique_ptr<RunControl> run_;
   std::unique_ptr<Watches> watches_;

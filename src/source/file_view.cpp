@@ -1,0 +1,255 @@
+// The file view: opening, reading and drawing a file line by line, the
+// status line and the scroll bar.
+//
+// File text, file names and symbol names never go through wprintf's
+// formatting buffer: they are written as plain cells, so no file can reach
+// its length limit and no byte of a file is taken for a colour marker.
+#include <cctype>
+#include <cstring>
+#include <string>
+
+#include "core/debugger.h"
+#include "core/dispatcher.h"
+#include "expr/nexpr.h"
+#include "source/file_open.h"
+#include "source/source_files.h"
+#include "source/viewer.h"
+#include "source/viewer_rows.h"
+#include "ui/textwind.h"
+#include "ui/window_system.h"
+#include "z80/disassembler.h"
+#include "z80/registers.h"
+
+namespace quarx {
+
+namespace {
+constexpr char kRule = '\xC4';
+constexpr int kStatusColumn = 15;
+
+void PutText(TextWindow& w, const std::string& text) {
+  PutPlainText(w, text.data(), static_cast<int>(text.size()));
+}
+
+// The rest of the window row as horizontal rule.
+void FillRule(TextWindow& w) {
+  const std::string rule(w.width > w.cursorColumn ? w.width - w.cursorColumn : 0, kRule);
+  PutText(w, rule);
+}
+}  // namespace
+
+Viewer::~Viewer() { CloseFile(); }
+
+void Viewer::CloseFile() {
+  if (ViewFile != nullptr) std::fclose(ViewFile);
+  ViewFile = nullptr;
+  reader_.Reset(nullptr);
+}
+
+Status Viewer::OpenViewFile(int sourceIndex, const char* name) {
+  const char* cursor = name;
+  std::string token(std::strlen(name) + 1, '\0');
+  const int length = NextToken(cursor, BlankDelimiters, token.data(), static_cast<int>(token.size()));
+  token.resize(length);
+  if (FileOpen()) NoView();
+  if (token.empty()) return err::kNoFileSpecified;
+  return OpenViewPath(sourceIndex, token);
+}
+
+Status Viewer::OpenViewPath(int sourceIndex, const std::string& path) {
+  if (FileOpen()) NoView();
+  if (path.empty()) return err::kNoFileSpecified;
+  ViewFile = OpenFileAnyCase(path);
+  if (ViewFile == nullptr) {
+    d_.ErrorText = "Cannot open " + path;
+    return err::kErrorText;
+  }
+  ViewFileName = path;
+  SourceFiles& sources = d_.sources();
+  if (sourceIndex == -1) sourceIndex = sources.FindSourceFile(path);
+  if (sources.ValidFile(sourceIndex)) {
+    ViewFileIndex = sourceIndex;
+    ViewLineTotal = sources.SourceLineCount(sourceIndex);
+    ViewWindowRef = &d_.ViewerWindow;
+  } else {
+    ViewFileIndex = -1;
+    ViewLineTotal = 0;
+    ViewWindowRef = &d_.DataWindow;
+  }
+  reader_.Reset(ViewFile);
+  if (ViewLineTotal == 0) {
+    ViewLineTotal = reader_.CountPieces();
+    if (ViewFileIndex != -1) sources.SourceLineCount(ViewFileIndex) = ViewLineTotal;
+  }
+  hexLines_ = reader_.CountHexLines();
+  ViewTop = 1;
+  ViewColumn = 0;
+  reader_.Reset(ViewFile);
+  return err::kOk;
+}
+
+std::uint32_t Viewer::LineTotal() { return ViewHex ? hexLines_ : ViewLineTotal; }
+
+int Viewer::ReadFileLine(std::uint32_t n) {
+  return ViewHex ? reader_.ReadHexLine(n) : reader_.ReadTextLine(n);
+}
+
+void Viewer::ShowViewStatus(std::uint32_t line) {
+  ViewTop = line;
+  TextWindow& w = d_.ViewerStatusWindow;
+  WindowGoto(w, kStatusColumn, 0);
+  w.currentColour = w.normalColour;
+  wprintf(w, " File ");
+  PutText(w, ViewFileName);
+  wprintf(w, " line %u of %u ", line, LineTotal());
+  if (ViewColumn != 0) wprintf(w, "column %u ", ViewColumn);
+  FillRule(w);
+}
+
+Status Viewer::ShowFileFrom(std::uint32_t line) {
+  if (!FileOpen()) return err::kOk;
+  if (ViewWindowRef == nullptr) ViewWindowRef = &d_.DataWindow;
+  const std::uint32_t total = LineTotal();
+  if (line > total) line = total;
+  if (line < 1) line = 1;
+  ShowViewStatus(line);
+  for (int r = 0; r < ViewWindowRef->height; ++r) {
+    TargetAddress address;
+    if (ViewMode == kViewMixed && ViewFileIndex != -1 &&
+        d_.sources().FindLineAddress(ViewFileIndex, line + r, address) == 0) {
+      ShowCodeAt(address, r);
+      d_.rows().ViewAddress = address;
+      return err::kOk;
+    }
+    DrawFileLine(line + r, r);
+  }
+  DrawScrollBar();
+  return err::kOk;
+}
+
+void Viewer::DrawFileLine(std::uint32_t line, int row) {
+  TextWindow& w = *ViewWindowRef;
+  ViewerRows& rows = d_.rows();
+  const bool viewerRow = &w == &d_.ViewerWindow && ViewerRows::ValidRow(row);
+  WindowGoto(w, 0, row);
+  w.currentColour = w.normalColour;
+  wprintf(w, "\r");  // clears the row
+  const int length = ReadFileLine(line);
+  if (length < 0) {
+    ViewAtEnd = true;
+    if (viewerRow) {
+      rows.LineAddress[row] = kNoAddress;
+      rows.LineFlags[row] = 0;
+    }
+    return;
+  }
+  bool pcRow = false;
+  if (ViewFileIndex != -1) {
+    TargetAddress address;
+    std::uint8_t flags = ViewerRows::kSourceRow;
+    w.currentColour = w.selectColour;
+    if (d_.sources().FindLineAddress(ViewFileIndex, line, address) == 0) {
+      pcRow = SameAddress(d_, address, d_.regs().CurrentPC) == 0;
+      if (pcRow) flags |= ViewerRows::kPCRow;
+      const Disassembler& dis = d_.dis();
+      const char mark = dis.HasBreakpoint && dis.HasBreakpoint(d_, address) ? '*' : ' ';
+      if (IsMapped(d_, address.offset))
+        wprintf(w, "%02X:%04X%c", address.page, address.offset, mark);
+      else
+        wprintf(w, "   %04X%c", address.offset, mark);
+    } else {
+      address = kNoAddress;
+      wprintf(w, "%8s", "");
+    }
+    if (viewerRow) {
+      rows.LineAddress[row] = address;
+      rows.LineFlags[row] = flags;
+    }
+    w.currentColour = ViewMode == kViewMixed ? w.highlightColour : w.normalColour;
+  }
+  if (pcRow || (FoundLine != 0 && line == FoundLine)) w.currentColour = w.selectColour;
+  if (length > ViewColumn) PutPlainText(w, LineText() + ViewColumn, length - ViewColumn);
+  // The rest of the row is blank already; the found line's colour ends here.
+  w.currentColour = w.normalColour;
+  ViewAtEnd = false;
+}
+
+void Viewer::DrawScrollBar() {
+  if (ViewWindowRef == nullptr) return;
+  const TextWindow& view = *ViewWindowRef;
+  TextWindow& bar = d_.ScrollBarWindow;
+  const int height = view.height;
+  const std::uint32_t total = LineTotal() == 0 ? 1 : LineTotal();
+  const int thumb = 1 + static_cast<int>(static_cast<std::uint64_t>(height > 2 ? height - 2 : 0) *
+                                         ViewTop / total);
+  bar.currentColour = bar.normalColour;
+  for (int r = 0; r < height; ++r) {
+    const int barRow = view.top + r - bar.top;
+    if (barRow < 0 || barRow >= bar.height) continue;
+    char cell = '\xB0';
+    if (r == 0)
+      cell = '\x1E';
+    else if (r == height - 1)
+      cell = '\x1F';
+    else if (r == thumb)
+      cell = '\xB1';
+    WindowGoto(bar, 0, barRow);
+    PutPlainText(bar, &cell, 1);
+  }
+}
+
+void Viewer::NoView() {
+  CloseFile();
+  ViewFileIndex = -1;
+  FoundLine = 0;
+  ViewWindowRef = nullptr;
+  TextWindow& status = d_.ViewerStatusWindow;
+  WindowGoto(status, 0, 0);
+  status.currentColour = status.normalColour;
+  FillRule(status);
+  TextWindow& bar = d_.ScrollBarWindow;
+  bar.currentColour = bar.normalColour;
+  for (int r = 0; r < bar.height; ++r) {
+    WindowGoto(bar, 0, r);
+    PutPlainText(bar, " ", 1);
+  }
+}
+
+Status Viewer::Find(const char* args) {
+  if (!FileOpen()) return err::kNoFileSpecified;
+  const char* cursor = args;
+  SkipBlanks(cursor);
+  bool directionGiven = false;
+  if (*cursor == '+' || *cursor == '-') {
+    FindDirection = *cursor == '+' ? 1 : -1;
+    directionGiven = true;
+    ++cursor;
+    SkipBlanks(cursor);
+  }
+  std::string text = cursor;
+  while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.pop_back();
+  std::int64_t line;
+  if (!text.empty()) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    FindPattern = text;
+    line = ViewTop;
+    if (!directionGiven) FindDirection = 1;
+  } else {
+    line = static_cast<std::int64_t>(ViewTop) + FindDirection;
+  }
+  if (!FindPattern.empty()) {
+    for (; line > 0 && line <= UINT32_MAX; line += FindDirection) {
+      const int length = ReadFileLine(static_cast<std::uint32_t>(line));
+      if (length < 0) break;
+      std::string upper(LineText(), length);
+      for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      if (upper.find(FindPattern) != std::string::npos) {
+        FoundLine = static_cast<std::uint32_t>(line);
+        return ShowFileFrom(FoundLine);
+      }
+    }
+  }
+  FoundLine = 0;
+  return FindDirection > 0 ? err::kNotFoundForward : err::kNotFoundBackward;
+}
+
+}  // namespace quarx
