@@ -44,6 +44,23 @@ TEST_F(DisassemblyTest, LineColumns) {
   EXPECT_EQ(d().rows().LineFlags[3], 0);
 }
 
+TEST_F(DisassemblyTest, SymbolicOperandsAndAutomaticLabels) {
+  Put(0x0200, {0xDD, 0x21, 0x10, 0x30, 0xDD, 0x7E, 0x05});
+  ASSERT_EQ(d().symbols().AddSymbol("TABLE", {0, 0x3000}, kBaseSymbol), err::kOk);
+  ASSERT_EQ(d().dis().DisassembleInstruction({0, 0x0200}, FollowNone), err::kOk);
+  EXPECT_STREQ(d().dis().OperandText(), "IX,TABLE+0010");
+  ASSERT_EQ(d().dis().DisassembleInstruction({0, 0x0204}, FollowNone), err::kOk);
+  EXPECT_STREQ(d().dis().OperandText(), "A,(IX+05)");
+  // With automatic labels on, a jump to itself is labelled while it is
+  // decoded: the operand shows the new label, the label column not yet.
+  d().symbols().AutoGenerateFlag = 1;
+  TextWindow& w = d().ViewerWindow;
+  ASSERT_EQ(d().dis().DisassembleLine(0, {0, 0x0105}, 0, w), err::kOk);
+  EXPECT_EQ(Row(w, 0), "  0105         18FE      JR     L0105");
+  ASSERT_EQ(d().dis().DisassembleLine(0, {0, 0x0105}, 0, w), err::kOk);
+  EXPECT_EQ(Row(w, 0), "L0105          18FE      JR     L0105");
+}
+
 TEST_F(DisassemblyTest, PcRowAndBreakpointMark) {
   d().regs().block[reg::kPC] = 0x03;
   d().regs().block[reg::kPC + 1] = 0x01;
