@@ -129,6 +129,13 @@ void InstructionDecoder::AppendMemory(std::uint16_t value) {
   Operands.Append(')');
 }
 
+// A port number: the next byte in parentheses.
+void InstructionDecoder::AppendPort() {
+  Operands.Append('(');
+  Operands.AppendHex2(NextByte());
+  Operands.Append(')');
+}
+
 void InstructionDecoder::AppendTarget(std::uint16_t target) {
   services_->AutoSymbol(TargetAddress{DecodeAddress.page, target});
   AppendAddress(target);
@@ -270,28 +277,10 @@ void InstructionDecoder::RunForm(OperandForm form) {
       break;
     case F::FormStorePair: AppendMemory(NextWord()); Operands.Append(','); AppendPair(); break;
     case F::FormLoadPair: AppendPair(); Operands.Append(','); AppendMemory(NextWord()); break;
-    case F::FormOutImm:
-      Operands.Append('(');
-      Operands.AppendHex2(NextByte());
-      Operands.Append("),A");
-      break;
-    case F::FormInImm:
-      Operands.Append("A,(");
-      Operands.AppendHex2(NextByte());
-      Operands.Append(')');
-      break;
-    case F::FormIn0:
-      AppendRegister(high);
-      Operands.Append(",(");
-      Operands.AppendHex2(NextByte());
-      Operands.Append(')');
-      break;
-    case F::FormOut0:
-      Operands.Append('(');
-      Operands.AppendHex2(NextByte());
-      Operands.Append("),");
-      AppendRegister(high);
-      break;
+    case F::FormOutImm: AppendPort(); Operands.Append(",A"); break;
+    case F::FormInImm: Operands.Append("A,"); AppendPort(); break;
+    case F::FormIn0: AppendRegister(high); Operands.Append(','); AppendPort(); break;
+    case F::FormOut0: AppendPort(); Operands.Append(','); AppendRegister(high); break;
     case F::FormRelative: Relative(); break;
     case F::FormCondRelative:
       AppendCondition((Opcode >> 3) & 3);

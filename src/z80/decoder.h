@@ -98,6 +98,7 @@ class InstructionDecoder {
   void AppendCondition(int condition);
   void AppendAddress(std::uint16_t value);
   void AppendMemory(std::uint16_t value);
+  void AppendPort();
   void AppendTarget(std::uint16_t target);
 
   void Relative();
