@@ -4,6 +4,7 @@
 #include "core/debugger.h"
 #include "link/link.h"
 #include "run/breakpoints.h"
+#include "run/breakpoints.h"
 #include "ui/textwind.h"
 #include "ui/window_system.h"
 #include "z80/registers.h"

@@ -3,6 +3,7 @@
 
 #include "../link/link_fixture.h"
 #include "core/dispatcher.h"
+#include "run/breakpoints.h"
 #include "z80/registers.h"
 
 namespace quarx::test {
@@ -102,6 +103,15 @@ TEST_F(RegisterDisplay, StopReasons) {
     EXPECT_EQ(StatusRow().substr(20), text.substr(0, 60)) << c.text;
     EXPECT_EQ(regs().StopState, c.state);
   }
+}
+
+TEST_F(RegisterDisplay, StopAtATableBreakpointShowsItsNumber) {
+  ASSERT_EQ(d->breakpoints().Insert({0, 0x0104}), err::kOk);
+  const int number = d->breakpoints().BreakpointTable[0].number;
+  regs().block[reg::kStopState] = 1;
+  Set(reg::kPC, 0x0104);
+  regs().ShowRegisters(&d->RegisterWindow);
+  EXPECT_EQ(StatusRow().substr(20, 17), "(breakpoint #" + std::to_string(number) + ")\xC4\xC4");
 }
 
 TEST_F(RegisterDisplay, SettingARegisterChangesOnlyItsBits) {
