@@ -1,9 +1,13 @@
 #include "link/console_capture.h"
 
+#include "core/debugger.h"
+#include "memory/capture.h"
+
 namespace quarx {
 
-// The capture file is not part of the program yet; console output then
-// only goes to the screen.
-void CaptureConsoleByte(Debugger&, std::uint8_t) {}
+void CaptureConsoleByte(Debugger& d, std::uint8_t byte) {
+  Capture& capture = d.capture();
+  if (capture.IsOpen()) capture.PutChar(static_cast<char>(byte));
+}
 
 }  // namespace quarx
