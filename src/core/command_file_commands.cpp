@@ -6,6 +6,7 @@
 #include "core/command_files.h"
 #include "core/commands.h"
 #include "core/debugger.h"
+#include "core/dialogs.h"
 #include "expr/symbol_table.h"
 #include "memory/watches.h"
 #include "run/breakpoints.h"
@@ -44,7 +45,10 @@ void WriteRecordLetters(Debugger& d, const char* cursor, std::FILE* file) {
 }  // namespace
 
 Status CmdPlay(Debugger& d, const char* args) {
-  if (IsEmptyArgument(args)) return err::kOk;  // the Play dialog comes with the menus
+  if (IsEmptyArgument(args)) {
+    if (Status s = PlayDialog(d); s != err::kOk) return s;
+    return d.CommandBuffer[0] != '\0' ? ExecuteCommand(d, d.CommandBuffer) : err::kOk;
+  }
   std::string name;
   std::FILE* file = nullptr;
   const char* cursor = args;
@@ -57,8 +61,12 @@ Status CmdPlay(Debugger& d, const char* args) {
 Status CmdRecord(Debugger& d, const char* args) {
   CommandFiles& files = d.files();
   if (IsEmptyArgument(args)) {
-    files.StopRecording();  // without a recording, the Record dialog comes with the menus
-    return err::kOk;
+    if (files.Recording()) {
+      files.StopRecording();
+      return err::kOk;
+    }
+    if (Status s = RecordDialog(d); s != err::kOk) return s;
+    return d.CommandBuffer[0] != '\0' ? ExecuteCommand(d, d.CommandBuffer) : err::kOk;
   }
   files.StopRecording();
   std::string name;

@@ -56,6 +56,7 @@ const CommandEntry MainCommands[] = {
     {"MainHighlight", CmdMainHighlight},
     {"MainSelect", CmdMainSelect},
     {"Mem", CmdEdit},
+    {"Menu", CmdMenu},
     {"MenuColor", CmdMenuColor},
     {"MenuHighlight", CmdMenuHighlight},
     {"MenuSelect", CmdMenuSelect},

@@ -19,6 +19,7 @@ Status CmdLines(Debugger& d, const char* args);
 Status CmdMainColor(Debugger& d, const char* args);
 Status CmdMainHighlight(Debugger& d, const char* args);
 Status CmdMainSelect(Debugger& d, const char* args);
+Status CmdMenu(Debugger& d, const char* args);
 Status CmdMenuColor(Debugger& d, const char* args);
 Status CmdMenuHighlight(Debugger& d, const char* args);
 Status CmdMenuSelect(Debugger& d, const char* args);

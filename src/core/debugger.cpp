@@ -1,6 +1,7 @@
 #include "core/debugger.h"
 
 #include "core/allocator.h"
+#include "core/menus.h"
 #include "expr/symbol_table.h"
 #include "memory/capture.h"
 #include "memory/memory_commands.h"
@@ -30,6 +31,7 @@ Debugger::Debugger(std::unique_ptr<Console> console)
   link_ = std::make_unique<Link>(*this);
   regs_ = std::make_unique<Registers>(*this);
   symbols_ = std::make_unique<Symbols>(*this);
+  menus_ = std::make_unique<Menus>(*this);
   dis_ = std::make_unique<Disassembler>(*this);
   rows_ = std::make_unique<ViewerRows>();
   sources_ = std::make_unique<SourceFiles>(*this);

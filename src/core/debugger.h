@@ -23,6 +23,7 @@ class Registers;
 class SourceFiles;
 class RunControl;
 class MemoryCommands;
+class Menus;
 class Symbols;
 class Trace;
 class Watches;
@@ -59,6 +60,7 @@ class Debugger {
 
   Allocator& alloc() { return *alloc_; }
   WindowSystem& ui() { return *ui_; }
+  Menus& menus() { return *menus_; }
   Link& link() { return *link_; }
   Registers& regs() { return *regs_; }
   Capture& capture() { return *capture_; }
@@ -77,6 +79,7 @@ class Debugger {
   // First, so every table allocated through it is gone before it reports.
   std::unique_ptr<Allocator> alloc_;
   std::unique_ptr<WindowSystem> ui_;
+  std::unique_ptr<Menus> menus_;
   std::unique_ptr<Link> link_;
   std::unique_ptr<Registers> regs_;
   std::unique_ptr<Capture> capture_;

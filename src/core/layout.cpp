@@ -74,6 +74,7 @@ Status LayoutScreen(Debugger& d) {
 }
 
 void DrawBars(Debugger& d) {
+  DrawMenuBar(d);
   WindowGoto(d.CommandWindow, 0, 0);
   wprintf(d.CommandWindow, "\n\n");
   DrawFunctionKeyBar(d);

@@ -5,6 +5,7 @@
 #include "core/command_files.h"
 #include "core/commands.h"
 #include "core/debugger.h"
+#include "core/dialogs.h"
 #include "core/error_box.h"
 #include "core/function_keys.h"
 #include "core/startup.h"
@@ -25,9 +26,11 @@ using KeyHandler = int (*)(Debugger& d, int key);
 int ViewerMouse(Debugger& d, int key) { return d.viewer().ViewerMouse(key); }
 
 constexpr KeyHandler kKeyHandlers[] = {
+    MenuBarKey,
     RunFunctionKey,
     ViewerMouse,
     ViewerClick,
+    RegisterWindowClick,
 };
 
 void ShowPrompt(Debugger& d) {

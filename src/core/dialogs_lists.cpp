@@ -1,0 +1,199 @@
+// The list dialogs of watches and breakpoints and the Add Watch dialog.
+// Each list dialog runs the commands it builds itself and opens again on
+// the updated table.
+#include <cstdio>
+#include <cstring>
+
+#include "core/debugger.h"
+#include "core/dialogs.h"
+#include "core/dispatcher.h"
+#include "core/menus.h"
+#include "core/prompts.h"
+#include "expr/nexpr.h"
+#include "memory/watches.h"
+#include "run/breakpoints.h"
+
+namespace quarx {
+namespace {
+
+constexpr int kCancel = -1, kDelete = -2, kDeleteAll = -3, kAdd = -4;
+constexpr char kWatchFormats[] = "iuxcIUX";
+
+Debugger& D(MenuRun& run) { return *static_cast<Debugger*>(run.owner); }
+
+// Draws one row of text; as the cursor row it also puts number into the
+// linked field, so Delete acts on the row under the cursor.
+int TextRow(MenuRun& run, MenuItem& list, int state, int index, int active, const char* text,
+            int number) {
+  TextWindow& w = run.window;
+  const int row = index - list.extra;
+  if (state >= kActivateEnter || row < 0 || row >= list.height) return MenuContinue;
+  const bool focused = state != kDrawNormal;
+  if (focused && active && index < list.value && list.linkedField != nullptr) {
+    MenuItem& field = *list.linkedField;
+    std::snprintf(field.buffer, field.bufferSize, "%u", number);
+    field.kind(run, field, kDrawNormal);
+  }
+  const std::uint8_t saved = w.currentColour;
+  w.currentColour = focused ? w.selectColour : w.normalColour;
+  WindowGoto(w, list.column, list.row + row);
+  PutPlainText(w, text, static_cast<int>(strnlen(text, list.width - 1)));
+  while (w.cursorColumn < list.column + list.width - 1) PutPlainText(w, " ", 1);
+  w.currentColour = saved;
+  if (focused) WindowGoto(w, list.column, list.row + row);
+  return MenuContinue;
+}
+
+// The table index of the index-th used watch, or -1.
+int UsedWatch(const Watches& w, int index) {
+  for (int i = 0; i < Watches::kMaxWatches; ++i)
+    if (w.WatchTable[i].count != 0 && index-- == 0) return i;
+  return -1;
+}
+
+int WatchRow(MenuRun& run, MenuItem& list, int state, int index, int active) {
+  Debugger& d = D(run);
+  const int i = index < list.value ? UsedWatch(d.watches(), index) : -1;
+  char text[kWprintfLimit] = "";
+  if (i >= 0) {
+    const WatchRecord& r = d.watches().WatchTable[i];
+    const int n = std::snprintf(text, sizeof text, "#%2u)   %s    ", i + 1,
+                                FormatAddress(d, r.address));
+    if (n < 15) std::memset(text + n, ' ', 15 - n);
+    std::snprintf(text + 15, sizeof text - 15, "%4X  %%%c   %c", r.count, r.format, r.window);
+  }
+  return TextRow(run, list, state, index, active, text, i + 1);
+}
+
+int BreakpointRow(MenuRun& run, MenuItem& list, int state, int index, int active) {
+  Debugger& d = D(run);
+  const Breakpoints& b = d.breakpoints();
+  char text[kWprintfLimit] = "";
+  int number = 0;
+  if (index >= 0 && index < b.BreakpointCount) {
+    const BreakpointRecord& r = b.BreakpointTable[index];
+    number = r.number;
+    std::snprintf(text, sizeof text, "#%u) %s", r.number, FormatAddress(d, r.address));
+  }
+  return TextRow(run, list, state, index, active, text, number);
+}
+
+int UsedWatchCount(const Watches& w) {
+  int n = 0;
+  for (const WatchRecord& r : w.WatchTable)
+    if (r.count != 0) ++n;
+  return n;
+}
+
+}  // namespace
+
+Status AddWatchDialog(Debugger& d) {
+  Menus& m = d.menus();
+  if (m.SizeText[0] == '\0') std::strcpy(m.SizeText, "1");
+  m.WatchPosition = 0;
+  static constexpr struct {
+    const char* label;
+    char hot;
+  } kFormats[] = {{"Signed byte", 'g'}, {"Unsigned byte", 'b'}, {"Hex byte", 'H'},
+                  {"ASCII char", 'S'},  {"Signed word", 'i'},   {"Unsigned word", 'U'},
+                  {"Hex word", 'x'}};
+  MenuItem items[16];
+  int n = 0;
+  items[n++] = EditItem(m, 2, 4, 52, "Address expression", 'A', m.AddressText);
+  items[n++] = EditItem(m, 5, 4, 18, "Number of", 'N', m.SizeText);
+  items[n++] = TextItem(8, 4, 18, "Format", 7);
+  for (int f = 0; f < 7; ++f)
+    items[n++] = RadioItem(m, 8 + f, 4, 18, kFormats[f].label, kFormats[f].hot, &m.WatchFormat, f);
+  items[n++] = TextItem(5, 30, 22, "Position", 2);
+  items[n++] = RadioItem(m, 5, 30, 22, "Data Window", 'D', &m.WatchPosition, 0);
+  items[n++] = RadioItem(m, 6, 30, 22, "Register Window", 'R', &m.WatchPosition, 1);
+  items[n++] = ButtonItem(m, 11, 42, 10, "OK", 'O', 0);
+  items[n++] = ButtonItem(m, 14, 42, 10, "Cancel", 'C', kCancel);
+  LinkDefaultButton(items);
+  for (;;) {
+    d.CommandBuffer[0] = '\0';
+    const int r = RunDialog(d, items, "Add Watch");
+    if (r == kCancel) return err::kOk;
+    if (r != 0) return static_cast<Status>(r);
+    if (ValidateExpression(d, items[0]) != err::kOk || ValidateExpression(d, items[1]) != err::kOk)
+      continue;
+    SetCommand(d, "Watch %s %s %%%c%c", m.AddressText, m.SizeText,
+               kWatchFormats[m.WatchFormat % 7], m.WatchPosition ? 'r' : 'd');
+    return err::kOk;
+  }
+}
+
+Status WatchesDialog(Debugger& d) {
+  Menus& m = d.menus();
+  MenuItem items[] = {
+      EditItem(m, 2, 4, 15, "Number", 'N', m.ValueText),
+      ListItem(m, 6, 4, 35, 10, "Watch\xC4" "address\xC4" "size\xC4" "fmt\xC4" "window", 'W',
+               WatchRow),
+      ButtonItem(m, 2, 42, 10, "Delete", 'D', kDelete),
+      ButtonItem(m, 5, 42, 10, "Delete All", 'l', kDeleteAll),
+      ButtonItem(m, 8, 42, 10, "Add...", 'A', kAdd),
+      ButtonItem(m, 11, 42, 10, "OK", 'O', kCancel),
+      MenuItem{},
+  };
+  items[1].linkedField = &items[0];
+  LinkDefaultButton(items, 2);
+  bool reset = true;
+  for (;;) {
+    if (reset) {
+      m.ValueText[0] = '\0';
+      items[1].value = UsedWatchCount(d.watches());
+      items[1].extra = items[1].extra2 = 0;
+      reset = false;
+    }
+    d.CommandBuffer[0] = '\0';
+    const int r = RunDialog(d, items, "Watches");
+    if (r == kCancel) return err::kOk;
+    if (r == kAdd) {
+      AddWatchDialog(d);
+    } else if (r == kDeleteAll) {
+      SetCommand(d, "W -");
+    } else if (r == kDelete || r == 0) {
+      if (ValidateExpression(d, items[0]) != err::kOk) continue;
+      SetCommand(d, "W -#%s", m.ValueText);
+    } else {
+      return static_cast<Status>(r);
+    }
+    RunCommandLine(d, d.CommandBuffer);
+    reset = true;
+  }
+}
+
+Status BreakpointsDialog(Debugger& d) {
+  Menus& m = d.menus();
+  MenuItem items[] = {
+      EditItem(m, 2, 4, 15, "Number", 'N', m.ValueText),
+      ListItem(m, 5, 4, 30, 10, "Breakpoint", 'B', BreakpointRow),
+      ButtonItem(m, 2, 42, 10, "Delete", 'D', kDelete),
+      ButtonItem(m, 5, 42, 10, "Delete All", 'l', kDeleteAll),
+      ButtonItem(m, 8, 42, 10, "Add...", 'A', kAdd),
+      ButtonItem(m, 11, 42, 10, "OK", 'O', kCancel),
+      MenuItem{},
+  };
+  items[1].linkedField = &items[0];
+  LinkDefaultButton(items, 2);
+  m.ValueText[0] = '\0';
+  for (;;) {
+    items[1].value = d.breakpoints().BreakpointCount;
+    d.CommandBuffer[0] = '\0';
+    const int r = RunDialog(d, items, "Breakpoints");
+    if (r == kCancel) return err::kOk;
+    if (r == kAdd) {
+      AddressPrompt(d, "Break", "Insert Breakpoint");
+    } else if (r == kDeleteAll) {
+      SetCommand(d, "B -");
+    } else if (r == kDelete || r == 0) {
+      if (ValidateExpression(d, items[0]) != err::kOk) continue;
+      SetCommand(d, "B -#%s", m.ValueText);
+    } else {
+      return static_cast<Status>(r);
+    }
+    RunCommandLine(d, d.CommandBuffer);
+  }
+}
+
+}  // namespace quarx

@@ -1,0 +1,79 @@
+// The Memory menu's dialogs: Dump and Checksum, Copy, Fill.  They share the
+// address and size texts with the address prompt and with one another.
+#include <cstring>
+#include <string>
+
+#include "core/debugger.h"
+#include "core/dialogs.h"
+#include "core/menus.h"
+#include "core/prompts.h"
+
+namespace quarx {
+namespace {
+
+constexpr int kCancel = -1;
+
+// Runs items until every checked field holds an expression, then builds the
+// line from the keyword and the texts of the checked fields, in order.
+Status RegionDialog(Debugger& d, MenuItem* items, int fieldCount, int checkedCount,
+                    const char* keyword, const char* title) {
+  LinkDefaultButton(items);
+  for (;;) {
+    d.CommandBuffer[0] = '\0';
+    const int r = RunDialog(d, items, title);
+    if (r == kCancel) return err::kOk;
+    if (r != 0) return static_cast<Status>(r);
+    bool fine = true;
+    for (int i = 0; i < checkedCount && fine; ++i)
+      fine = ValidateExpression(d, items[i]) == err::kOk;
+    if (!fine) continue;
+    std::string line = keyword;
+    for (int i = 0; i < fieldCount; ++i) line += std::string(" ") + items[i].buffer;
+    SetCommand(d, "%s", line.c_str());
+    return err::kOk;
+  }
+}
+
+}  // namespace
+
+Status MemoryDialog(Debugger& d, const char* keyword) {
+  Menus& m = d.menus();
+  MenuItem items[] = {
+      EditItem(m, 2, 4, 52, "Address expression", 'A', m.AddressText),
+      EditItem(m, 5, 4, 52, "Size", 'S', m.SizeText),
+      ButtonItem(m, 9, 20, 10, "OK", 'O', 0),
+      ButtonItem(m, 9, 4, 10, "Cancel", 'C', kCancel),
+      MenuItem{},
+  };
+  const std::string title = std::string(keyword) + " Memory";
+  return RegionDialog(d, items, 2, 1, keyword, title.c_str());
+}
+
+Status CopyDialog(Debugger& d) {
+  Menus& m = d.menus();
+  MenuItem items[] = {
+      EditItem(m, 2, 4, 52, "Address expression", 'A', m.AddressText),
+      EditItem(m, 5, 4, 52, "Size", 'S', m.SizeText),
+      EditItem(m, 8, 4, 52, "Destination address", 'D', m.DestinationText),
+      ButtonItem(m, 12, 20, 10, "OK", 'O', 0),
+      ButtonItem(m, 12, 4, 10, "Cancel", 'C', kCancel),
+      MenuItem{},
+  };
+  return RegionDialog(d, items, 3, 3, "Copy", "Copy Memory Region");
+}
+
+Status FillDialog(Debugger& d) {
+  Menus& m = d.menus();
+  std::strcpy(m.ValueText, "0");
+  MenuItem items[] = {
+      EditItem(m, 2, 4, 52, "Address expression", 'A', m.AddressText),
+      EditItem(m, 5, 4, 52, "Size", 'S', m.SizeText),
+      EditItem(m, 8, 4, 52, "Value", 'V', m.ValueText),
+      ButtonItem(m, 12, 20, 10, "OK", 'O', 0),
+      ButtonItem(m, 12, 4, 10, "Cancel", 'C', kCancel),
+      MenuItem{},
+  };
+  return RegionDialog(d, items, 3, 3, "Fill", "Fill Memory Region");
+}
+
+}  // namespace quarx

@@ -1,0 +1,160 @@
+#include <cstdio>
+#include <fstream>
+
+#include <unistd.h>
+
+#include "core/command_files.h"
+#include "core/function_keys.h"
+#include "core/dispatcher.h"
+#include "core/startup.h"
+#include "menu_fixture.h"
+
+namespace quarx::testing {
+namespace {
+
+using MenuBar = MenuTest;
+
+constexpr int kMenuSelect = 0x03;
+
+TEST_F(MenuBar, AltFOpensFileWithLoadFocusedRightMovesToViewEscTwiceLeaves) {
+  Keys({key::kRight, key::kEsc, key::kEsc});
+  EXPECT_EQ(MenuBarKey(d(), AltKeyOf('f')), 0);
+  EXPECT_EQ(Command(), "");
+  const SnoopingConsole& c = console();
+  const int file = c.FindScreen(" Load...");
+  ASSERT_GE(file, 0);
+  EXPECT_EQ(c.screens[file][2].substr(1, 8), " Load...");
+  EXPECT_EQ(c.attributes[file][2 * 80 + 2], kMenuSelect);  // "Load..." focused
+  const int view = c.FindScreen(" Refresh", file);
+  ASSERT_GT(view, file);
+  EXPECT_EQ(c.attributes[view][2 * 80 + 8], kMenuSelect);
+  // Esc closes the drop-down and leaves "View" highlighted on the bar.
+  const int closed = view + 1;
+  ASSERT_LT(closed, static_cast<int>(c.screens.size()));
+  EXPECT_EQ(c.screens[closed][2].find("Refresh"), std::string::npos);
+  EXPECT_EQ(c.attributes[closed][7], kMenuSelect);
+  // The second Esc leaves the menu with the bar drawn normally.
+  EXPECT_NE(d().ui().ScreenGetCell(0, 7).attr, kMenuSelect);
+}
+
+TEST_F(MenuBar, DropDownSkipsSeparatorsAndWraps) {
+  struct Case {
+    std::vector<int> keys;
+    const char* command;
+  } cases[] = {
+      {{key::kUp, key::kEnter}, "Quit"},  // up from the first wraps to the last
+      // Load Save View Capture | Play Record Delay Echo Stop | DOS
+      {{key::kDown, key::kDown, key::kDown, key::kDown, key::kDown, key::kDown, key::kDown,
+        key::kDown, key::kDown, key::kEnter},
+       "DOS"},
+      {{key::kUp, key::kDown, key::kEnter}, "Load..."},
+  };
+  for (const Case& k : cases) {
+    for (int code : k.keys) console().PushKey(code);
+    if (std::string(k.command) == "Load...") {
+      // Down from the last entry wraps to the first, which opens a dialog.
+      console().PushKey(key::kEsc);
+      EXPECT_EQ(MenuBarKey(d(), AltKeyOf('f')), 0);
+      EXPECT_GE(console().FindScreen(" Load File to Memory "), 0);
+      continue;
+    }
+    EXPECT_EQ(MenuBarKey(d(), AltKeyOf('f')), 0);
+    EXPECT_EQ(Command(), k.command);
+  }
+}
+
+TEST_F(MenuBar, PlainLetterActivatesItsEntry) {
+  Type("n");
+  EXPECT_EQ(MenuBarKey(d(), AltKeyOf('f')), 0);
+  EXPECT_EQ(Command(), "Version");
+  Type("x");
+  EXPECT_EQ(MenuBarKey(d(), AltKeyOf('v')), 0);
+  EXPECT_EQ(Command(), "Disassemble");
+}
+
+TEST_F(MenuBar, OptionsDropDownEndsAtColumn78) {
+  Keys({key::kEsc, key::kEsc});
+  MenuBarKey(d(), AltKeyOf('o'));
+  const int shown = console().FindScreen(" Main Color...");
+  ASSERT_GE(shown, 0);
+  const std::string& top = console().screens[shown][1];
+  EXPECT_EQ(static_cast<unsigned char>(top[52]), 0xC9);
+  EXPECT_EQ(static_cast<unsigned char>(top[78]), 0xBB);
+  EXPECT_EQ(console().screens[shown][2].substr(53, 14), " Main Color...");
+}
+
+TEST_F(MenuBar, ClickOnTitleOpensItWithFirstEntryFocused) {
+  Click(31, 0);  // "Break"
+  // Enter on the focused "Insert..." opens the address prompt; Esc leaves it.
+  Keys({key::kEnter, key::kEsc});
+  const int k = d().ui().GetKey();
+  EXPECT_EQ(k, key::kMouseDown);
+  EXPECT_EQ(MenuBarKey(d(), k), 0);
+  EXPECT_GE(console().FindScreen(" Insert Breakpoint "), 0);
+  EXPECT_EQ(Command(), "");
+}
+
+TEST_F(MenuBar, ClickOnEntryActivatesItAndSeparatorsTakeNoClick) {
+  Click(2, 0);   // "File"
+  Click(3, 14);  // "Version"
+  EXPECT_EQ(MenuBarKey(d(), d().ui().GetKey()), 0);
+  EXPECT_EQ(Command(), "Version");
+  // A separator is no entry: a click there is a click outside, which ends
+  // the menu without a command.
+  Click(2, 0);
+  Click(3, 6);  // the line after "Capture..."
+  EXPECT_EQ(MenuBarKey(d(), d().ui().GetKey()), 0);
+  EXPECT_EQ(Command(), "");
+}
+
+TEST_F(MenuBar, MarksShowTheSettings) {
+  d().settings.ShowComm = 1;
+  Keys({key::kEsc, key::kEsc});
+  MenuBarKey(d(), AltKeyOf('o'));
+  const int shown = console().FindScreen("Show Comm");
+  ASSERT_GE(shown, 0);
+  EXPECT_EQ(static_cast<unsigned char>(console().screens[shown][2 + 9][53]), 0xFB);
+  EXPECT_EQ(console().screens[shown][2 + 6][53], ' ');  // Hi Resolution off at 25 lines
+}
+
+TEST_F(MenuBar, FunctionKeysBuildTheirCommand) {
+  EXPECT_EQ(RunFunctionKey(d(), key::kF1 + 5), 0);
+  EXPECT_EQ(Command(), "Break");
+  EXPECT_EQ(RunFunctionKey(d(), 'x'), -1);
+  const TextWindow& w = d().CommandWindow;
+  console().PushMouse(36, w.top + 1, true);
+  console().PushMouse(36, w.top + 1, false);
+  int k = d().ui().GetKey();
+  EXPECT_EQ(RunFunctionKey(d(), k), 0);
+  EXPECT_EQ(Command(), "Go");
+}
+
+TEST_F(MenuBar, F5IsRecordedAsGo) {
+  char name[] = "/tmp/quarx-menu-recXXXXXX";
+  const int fd = mkstemp(name);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  Type((std::string("Record ") + name + "\r").c_str());
+  console().PushKey(key::kF1 + 4);
+  // Whatever Go does on the simulation target, Enter closes an error box
+  // or runs an empty line.
+  Type("\rStop\rQuit\r");
+  MainLoop(d());
+  std::ifstream in(name);
+  std::string first, second;
+  std::getline(in, first);
+  std::getline(in, second);
+  EXPECT_EQ(first, "Go");
+  EXPECT_EQ(second, "Stop");
+  std::remove(name);
+}
+
+TEST_F(MenuBar, MenuCommandRunsTheChosenLine) {
+  Keys({AltKeyOf('f')});
+  Type("t");
+  EXPECT_EQ(ExecuteCommand(d(), "Menu"), 0);
+  EXPECT_EQ(Command(), "Stop");
+}
+
+}  // namespace
+}  // namespace quarx::testing
