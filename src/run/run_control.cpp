@@ -92,6 +92,15 @@ Status RunControl::StepInstruction(FollowMode follow) {
   return err::kOk;
 }
 
+void RunControl::Refresh(Status status) {
+  // A run abandoned with Ctrl-C leaves the target running: it cannot be
+  // read until it stops, and every row of the viewer would wait for it.
+  if (status == err::kAborted && leftPlanted_ > 0)
+    d_.regs().ShowRegisters(&d_.RegisterWindow);
+  else
+    AfterStop(d_);
+}
+
 Status RunControl::StepRepeat(FollowMode follow) {
   Status status;
   for (;;) {
@@ -106,7 +115,7 @@ Status RunControl::StepRepeat(FollowMode follow) {
     if (!SourceViewActive(d_)) break;
     if (FindLineByAddress(d_, d_.regs().CurrentPC) == 0) break;
   }
-  AfterStop(d_);
+  Refresh(status);
   return status;
 }
 
@@ -157,7 +166,7 @@ Status RunControl::Go(const char* args) {
   }
   if (d_.trace().TraceActive) {
     const Status status = GoTraced();
-    AfterStop(d_);
+    Refresh(status);
     return status;
   }
   if (Status status = GoPlanted(start); status != err::kOk) return status;

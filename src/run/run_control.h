@@ -40,6 +40,7 @@ class RunControl {
   int StepBytesLeft() const { return leftPlanted_; }
 
  private:
+  void Refresh(Status status);
   Status GoTraced();
   Status GoPlanted(TargetAddress start);
 

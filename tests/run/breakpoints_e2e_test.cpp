@@ -1,1 +1,67 @@
+// The breakpoint table against a qxemu board: insertion proves the address
+// writable and leaves memory as it was; a write that fails part way is
+// taken back byte for byte.
 #include <gtest/gtest.h>
+
+#include "run/breakpoints.h"
+#include "run_fixture.h"
+
+namespace quarx::testing {
+namespace {
+
+class BoardBreakpointsTest : public RunTest {};
+
+TEST_F(BoardBreakpointsTest, InsertionLeavesMemoryAsItWas) {
+  OpenBoard();
+  const auto before = Read(At("main"), 4);
+  ASSERT_EQ(Run("B " + Hex(At("main") + 1)), err::kOk);
+  EXPECT_EQ(Read(At("main"), 4), before);
+  EXPECT_FALSE(d().breakpoints().BreakpointsPlanted);
+}
+
+TEST_F(BoardBreakpointsTest, ReadOnlyAddressIsRefused) {
+  OpenBoard({"--rom", "0x0100,0x01FF"});
+  EXPECT_EQ(Run("B 110"), err::kErrorText);
+  EXPECT_EQ(d().ErrorText, "Byte write of FF failed at 00:0110");
+  EXPECT_EQ(d().breakpoints().BreakpointCount, 0);
+}
+
+// A three-byte breakpoint whose last byte lies in ROM: the board writes the
+// first two bytes and refuses the third.  They must be put back.
+TEST_F(BoardBreakpointsTest, PartialWriteIsTakenBack) {
+  const std::uint16_t rom = At("self");
+  OpenBoard({"--breakpoint", "CD3800", "--rom", std::to_string(rom) + "," + std::to_string(rom)});
+  const std::uint16_t at = rom - 2;
+  const auto before = Read(at, 3);
+  EXPECT_EQ(Run("B " + Hex(at)), err::kErrorText);
+  EXPECT_EQ(d().ErrorText, "Byte write of 00 failed at 00:" + Hex(rom));
+  EXPECT_EQ(Read(at, 3), before);
+  EXPECT_EQ(d().breakpoints().BreakpointCount, 0);
+}
+
+// Planting the table with a frame per few records: a failure in a later
+// frame takes back the frames before it too.
+TEST_F(BoardBreakpointsTest, FailedPlantingRestoresEveryFrame) {
+  const std::uint16_t rom = At("self");
+  OpenBoard({"--buffer", "28", "--rom", std::to_string(rom) + "," + std::to_string(rom)});
+  // 28 / 4 = 7 records per frame: 9 records need two frames.
+  std::vector<BreakpointRecord> records(9);
+  for (int i = 0; i < 9; ++i) {
+    records[i].address = {0, static_cast<std::uint16_t>(At("main") + i)};
+    records[i].bytes[0] = 0xFF;
+  }
+  records[8].address.offset = rom;
+  const auto before = Read(At("main"), 9);
+  EXPECT_EQ(ExchangeAllOrNothing(d(), 9, records.data()), err::kErrorText);
+  EXPECT_EQ(Read(At("main"), 9), before);
+  for (const BreakpointRecord& r : records) EXPECT_EQ(r.bytes[0], 0xFF);
+
+  records[8].address.offset = At("main") + 8;
+  ASSERT_EQ(ExchangeAllOrNothing(d(), 9, records.data()), err::kOk);
+  EXPECT_EQ(Read(At("main"), 9), std::vector<std::uint8_t>(9, 0xFF));
+  ASSERT_EQ(ExchangeAllOrNothing(d(), 9, records.data()), err::kOk);
+  EXPECT_EQ(Read(At("main"), 9), before);
+}
+
+}  // namespace
+}  // namespace quarx::testing

@@ -26,10 +26,27 @@
 
 namespace quarx::testing {
 
+// A memory console that notes what one screen row showed each time the
+// program read a key, so a test can follow a key-driven loop.
+class RowWatchConsole : public MemoryConsole {
+ public:
+  using MemoryConsole::MemoryConsole;
+  int ReadKey() override {
+    if (watchRow >= 0 && !ScriptEmpty()) {
+      std::string text = RowText(watchRow);
+      text.erase(text.find_last_not_of(' ') + 1);
+      if (seen.empty() || seen.back() != text) seen.push_back(text);
+    }
+    return MemoryConsole::ReadKey();
+  }
+  int watchRow = -1;
+  std::vector<std::string> seen;
+};
+
 class RunTest : public ::testing::Test {
  protected:
   RunTest() {
-    auto c = std::make_unique<MemoryConsole>(25, 80);
+    auto c = std::make_unique<RowWatchConsole>(25, 80);
     console = c.get();
     console->SetFallback("", 0);  // a test that runs out of keys aborts
     debugger = std::make_unique<Debugger>(std::move(c));
@@ -127,7 +144,7 @@ class RunTest : public ::testing::Test {
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
 
-  MemoryConsole* console = nullptr;
+  RowWatchConsole* console = nullptr;
   std::unique_ptr<Debugger> debugger;
   std::unique_ptr<QxemuBoard> board;
   std::filesystem::path dir;

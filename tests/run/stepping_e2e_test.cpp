@@ -1,1 +1,171 @@
+// Go, Step and Next against a qxemu board on a pty, through the real serial
+// driver, on the test program assembled at build time.
 #include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <thread>
+
+#include "run/breakpoints.h"
+#include "run/run_control.h"
+#include "run_fixture.h"
+
+namespace quarx::testing {
+namespace {
+
+class SteppingTest : public RunTest {
+ protected:
+  void SetUp() override { OpenBoard(); }
+  std::uint16_t Reg(int offset) { return d().regs().Word(offset); }
+};
+
+TEST_F(SteppingTest, GoStopsAtABreakpointAndNamesIt) {
+  ASSERT_EQ(Run("B " + Hex(At("go_stop"))), err::kOk);
+  ASSERT_EQ(Run("Go"), err::kOk);
+  EXPECT_EQ(PC(), At("go_stop"));
+  EXPECT_EQ(StatusLine().substr(20, 15), "(breakpoint #1)");
+  // The program really ran: the counter went up and the word was stored.
+  EXPECT_EQ(Read(At("counter"), 1)[0], 6);
+  EXPECT_EQ(Read(At("word"), 2), (std::vector<std::uint8_t>{0x01, 0x80}));
+  // And the breakpoint instruction is gone from memory again.
+  EXPECT_EQ(Read(At("go_stop"), 1)[0], 0x00);
+}
+
+TEST_F(SteppingTest, GoFromABreakpointRunsPastIt) {
+  ASSERT_EQ(Run("B " + Hex(At("after_call"))), err::kOk);
+  ASSERT_EQ(Run("B " + Hex(At("go_stop"))), err::kOk);
+  ASSERT_EQ(Run("Go"), err::kOk);
+  EXPECT_EQ(PC(), At("after_call"));
+  ASSERT_EQ(Run("Go"), err::kOk);
+  EXPECT_EQ(PC(), At("go_stop"));
+  EXPECT_EQ(StatusLine().substr(20, 15), "(breakpoint #2)");
+}
+
+TEST_F(SteppingTest, GoWithAnAddressStartsThere) {
+  ASSERT_EQ(Run("B " + Hex(At("go_stop"))), err::kOk);
+  SetPC("main");
+  ASSERT_EQ(Run("G " + Hex(At("after_rst"))), err::kOk);
+  EXPECT_EQ(PC(), At("go_stop"));
+  EXPECT_EQ(Read(At("counter"), 1)[0], 5);  // the increment was skipped
+}
+
+TEST_F(SteppingTest, StepFollowsTheInstructionTheCpuRuns) {
+  SetPC("main");
+  ASSERT_EQ(Run("Step"), err::kOk);  // ld sp
+  ASSERT_EQ(Run("Step"), err::kOk);  // ld a,1
+  EXPECT_EQ(PC(), At("call_site"));
+  ASSERT_EQ(Run("Step"), err::kOk);  // call: into the routine
+  EXPECT_EQ(PC(), At("sub"));
+  EXPECT_EQ(Read(At("sub"), 1)[0], 0x0E);  // no breakpoint byte left behind
+  ASSERT_EQ(Run("ST"), err::kOk);
+  ASSERT_EQ(Run("ST"), err::kOk);
+  EXPECT_EQ(PC(), At("sub_inside") + 1);
+  ASSERT_EQ(Run("Step"), err::kOk);  // ret: the return address from the stack
+  EXPECT_EQ(PC(), At("after_call"));
+  ASSERT_EQ(Run("Step"), err::kOk);
+  ASSERT_EQ(Run("Step"), err::kOk);  // xor a sets Z
+  EXPECT_EQ(PC(), At("cond_taken"));
+  ASSERT_EQ(Run("Step"), err::kOk);  // jr z: taken
+  EXPECT_EQ(PC(), At("taken"));
+  ASSERT_EQ(Run("Step"), err::kOk);  // jr nz: not taken
+  EXPECT_EQ(PC(), At("not_taken"));
+}
+
+TEST_F(SteppingTest, NextStepsOverACallEvenWithABreakpointInside) {
+  ASSERT_EQ(Run("B " + Hex(At("sub_inside"))), err::kOk);
+  SetPC("main");
+  ASSERT_EQ(Run("N"), err::kOk);
+  ASSERT_EQ(Run("N"), err::kOk);
+  ASSERT_EQ(Run("Next"), err::kOk);
+  EXPECT_EQ(PC(), At("after_call"));
+  EXPECT_EQ(Reg(reg::kBC) & 0xFF, 4);  // the routine ran: C = 3 + 1
+  EXPECT_EQ(Read(At("sub_inside"), 1)[0], 0x0C);
+  EXPECT_EQ(StatusLine().substr(20, 12), "(breakpoint)");
+}
+
+TEST_F(SteppingTest, StepAtAnRstRunsTheWholeRoutine) {
+  SetPC("main");
+  ASSERT_EQ(Run("Step"), err::kOk);  // ld sp: a usable stack
+  const std::uint16_t d0 = Reg(reg::kDE) >> 8;
+  SetPC("rst_site");
+  ASSERT_EQ(Run("Step"), err::kOk);
+  EXPECT_EQ(PC(), At("after_rst"));
+  EXPECT_EQ((Reg(reg::kDE) >> 8) - d0, 2);
+}
+
+TEST_F(SteppingTest, AJumpToItselfCannotBeStepped) {
+  for (const char* label : {"self", "self_jp"}) {
+    SCOPED_TRACE(label);
+    SetPC(label);
+    const auto before = Read(At(label), 3);
+    EXPECT_EQ(Run("Step"), err::kBreakpointOverlapsInstruction);
+    EXPECT_EQ(PC(), At(label));
+    EXPECT_EQ(Read(At(label), 3), before);
+  }
+}
+
+TEST_F(SteppingTest, StepAtHaltReportsTheHalt) {
+  SetPC("jr_near_target");
+  ASSERT_EQ(Run("Step"), err::kOk);  // nop
+  ASSERT_EQ(Run("Step"), err::kOk);  // halt
+  EXPECT_EQ(StatusLine().substr(20, 11), "(state=0B)\xC4");
+}
+
+// Ctrl-C while a called routine runs forever: the run is abandoned with
+// the board still running and the step's byte still in its memory.  Once
+// the board is stopped from outside, the next step puts the byte back
+// before it does anything else.
+TEST_F(SteppingTest, StepBytesLeftByAnAbortedRunGoBackWhenTheTargetAnswers) {
+  SetPC("main");
+  ASSERT_EQ(Run("Step"), err::kOk);  // ld sp
+  SetPC("hang_site");
+  std::thread breaker([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    BreakFlag = 1;
+  });
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(Run("Next"), err::kAborted);
+  // The refresh does not wait for the running board.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  breaker.join();
+  BreakFlag = 0;
+  EXPECT_EQ(d().run().StepBytesLeft(), 1);
+
+  board->Signal(SIGUSR1);  // the board stops (NMI) and answers again
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_EQ(d().link().ReadRegisters(d().regs().block), err::kOk);
+  d().regs().ShowRegisters(&d().RegisterWindow);
+  EXPECT_EQ(d().run().RestoreTarget(), err::kOk);
+  EXPECT_EQ(d().run().StepBytesLeft(), 0);
+  EXPECT_EQ(Read(At("after_hang"), 1)[0], 0x00);
+}
+
+class ThreeByteBreakpointTest : public RunTest {
+ protected:
+  void SetUp() override { OpenBoard({"--breakpoint", "CD3800"}); }
+};
+
+TEST_F(ThreeByteBreakpointTest, OverlapsOfTableAndSteps) {
+  ASSERT_EQ(d().link().BreakpointLength, 3);
+  const std::uint16_t at = At("go_stop");
+  ASSERT_EQ(Run("B " + Hex(at)), err::kOk);
+  EXPECT_EQ(Run("B " + Hex(at + 2)), err::kBreakpointOverlapsAnother);
+  EXPECT_EQ(Run("B " + Hex(at - 2)), err::kBreakpointOverlapsAnother);
+
+  SetPC("jr_near");  // the target lies 1 byte past the next instruction
+  EXPECT_EQ(Run("Step"), err::kBreakpointOverlapsAnother);
+  SetPC("self_jp");
+  EXPECT_EQ(Run("Step"), err::kBreakpointOverlapsInstruction);
+
+  // A CALL as the breakpoint instruction stops runs and steps alike.
+  SetPC("main");
+  ASSERT_EQ(Run("Step"), err::kOk);
+  EXPECT_EQ(PC(), At("main") + 3);
+  ASSERT_EQ(Run("Go"), err::kOk);
+  EXPECT_EQ(PC(), at);
+  EXPECT_EQ(StatusLine().substr(20, 15), "(breakpoint #1)");
+  EXPECT_EQ(Read(at, 3), (std::vector<std::uint8_t>{0x00, 0x00, 0x18}));
+}
+
+}  // namespace
+}  // namespace quarx::testing
