@@ -140,6 +140,29 @@ TEST_F(SteppingTest, StepBytesLeftByAnAbortedRunGoBackWhenTheTargetAnswers) {
   EXPECT_EQ(Read(At("after_hang"), 1)[0], 0x00);
 }
 
+// With the viewer showing source, Next runs instruction by instruction,
+// over calls, until the PC starts a source line.
+TEST_F(SteppingTest, NextInSourceViewStepsWholeLines) {
+  ASSERT_EQ(Run(std::string("FILE ") + RUN_SOURCE), err::kOk);
+  ASSERT_EQ(Run("LINE 13 " + Hex(At("main"))), err::kOk);
+  ASSERT_EQ(Run("LINE 16 " + Hex(At("call_site"))), err::kOk);
+  ASSERT_EQ(Run("LINE 22 " + Hex(At("cond_taken"))), err::kOk);
+  ASSERT_EQ(Run("B " + Hex(At("sub_inside"))), err::kOk);
+  SetPC("main");
+  ASSERT_EQ(Run("Next"), err::kOk);
+  EXPECT_EQ(PC(), At("call_site"));
+  ASSERT_EQ(Run("Next"), err::kOk);  // the call, then two more instructions
+  EXPECT_EQ(PC(), At("cond_taken"));
+  EXPECT_EQ(d().regs().Word(reg::kBC), 0x0204);
+
+  // Ctrl-C ends the walk after the instruction under way.
+  SetPC("main");
+  BreakFlag = 1;
+  EXPECT_EQ(Run("Next"), err::kAborted);
+  BreakFlag = 0;
+  EXPECT_EQ(PC(), At("main") + 3);
+}
+
 class ThreeByteBreakpointTest : public RunTest {
  protected:
   void SetUp() override { OpenBoard({"--breakpoint", "CD3800"}); }
