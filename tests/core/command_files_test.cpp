@@ -6,6 +6,7 @@
 #include "core/command_files.h"
 #include "core/startup.h"
 #include "test_debugger.h"
+#include "ui/keys.h"
 
 namespace quarx {
 namespace {
@@ -82,7 +83,9 @@ TEST(CommandFiles, RecordingHoldsTheExecutedLines) {
 
 TEST(CommandFiles, PlayErrors) {
   testing::TestDebugger t;
-  EXPECT_EQ(t.Run("Play"), err::kOk);  // the dialog is not there yet: nothing happens
+  t.console().PushKey(key::kEsc);  // cancels the Play dialog: nothing runs
+  EXPECT_EQ(t.Run("Play"), err::kOk);
+  EXPECT_FALSE(t.d().files().Playing());
   EXPECT_EQ(t.Run("Play /no/such/file"), err::kErrorText);
   EXPECT_EQ(t.d().ErrorText, "Cannot open /no/such/file");
   EXPECT_EQ(t.Run("Record /no/such/dir/f"), err::kErrorText);
