@@ -10,6 +10,12 @@ namespace quarx {
 
 class Debugger;
 
+// For a command called without its arguments: the dialog's line, if it
+// built one, runs at once; its failure or the dialog's is the result.
+Status RunBuiltCommand(Debugger& d, Status dialogResult);
+// True when args hold nothing but blanks and a line end.
+bool NoFileArgument(const char* args);
+
 // Command files.
 Status PlayDialog(Debugger& d);
 Status RecordDialog(Debugger& d);

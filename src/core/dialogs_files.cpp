@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/debugger.h"
+#include "core/dispatcher.h"
 #include "core/dialogs.h"
 #include "core/menus.h"
 #include "core/prompts.h"
@@ -42,6 +43,17 @@ void FileItems(Menus& m, MenuItem* items, char* name, char* mask) {
 }
 
 }  // namespace
+
+Status RunBuiltCommand(Debugger& d, Status dialogResult) {
+  if (dialogResult != err::kOk || d.CommandBuffer[0] == '\0') return dialogResult;
+  return ExecuteCommand(d, d.CommandBuffer);
+}
+
+bool NoFileArgument(const char* args) {
+  for (; *args != '\0'; ++args)
+    if (std::strchr(" \t\r\n", *args) == nullptr) return false;
+  return true;
+}
 
 Status PlayDialog(Debugger& d) {
   return FileDialogOn(d, "r", d.menus().PlayFileName, d.settings.PlaySpec, "Play",
