@@ -7,6 +7,7 @@
 #include "expr/nexpr.h"
 #include "expr/symbol_table.h"
 #include "link/link.h"
+#include "run/arguments.h"
 #include "run/trace.h"
 #include "ui/textwind.h"
 #include "ui/window_system.h"
@@ -207,22 +208,16 @@ void WriteWatchCommands(Debugger& d, std::FILE* file) { d.watches().WriteWatchCo
 
 namespace {
 
-bool AtLineEnd(const char* cursor) {
-  return *cursor == '\0' || *cursor == '\r' || *cursor == '\n';
-}
-
 Status DeleteWatch(Debugger& d, const char* cursor) {
   Watches& w = d.watches();
-  SkipBlanks(cursor);
-  if (AtLineEnd(cursor)) return w.DeleteAll();
-  if (*cursor == '#') {
-    std::uint16_t number = 0;
-    if (ParseNumber(cursor + 1, 10, number) <= 0) return err::kNoSuchWatch;
-    return w.DeleteNumber(number);
+  Removal removal;
+  if (Status status = ParseRemoval(d, cursor, removal); status != err::kOk) return status;
+  switch (removal.kind) {
+    case Removal::kAll: return w.DeleteAll();
+    case Removal::kNumber: return w.DeleteNumber(removal.number);
+    case Removal::kAddress: break;
   }
-  TargetAddress address;
-  if (Status status = EvalAddress(d, cursor, address); status != err::kOk) return status;
-  return w.DeleteAddress(address);
+  return w.DeleteAddress(removal.address);
 }
 
 Status AddWatch(Debugger& d, const char* cursor) {

@@ -7,6 +7,7 @@
 #include "core/dispatcher.h"
 #include "expr/nexpr.h"
 #include "link/link.h"
+#include "run/arguments.h"
 #include "run/viewer_hooks.h"
 #include "ui/keys.h"
 #include "ui/textwind.h"
@@ -169,10 +170,6 @@ void WriteBreakpointCommands(Debugger& d, std::FILE* file) {
 
 namespace {
 
-bool AtLineEnd(const char* cursor) {
-  return *cursor == '\0' || *cursor == '\r' || *cursor == '\n';
-}
-
 // Until the Breakpoints dialog exists, "B" alone lists the table.
 Status ListBreakpoints(Debugger& d) {
   const Breakpoints& b = d.breakpoints();
@@ -185,18 +182,12 @@ Status ListBreakpoints(Debugger& d) {
 
 Status RemoveBreakpoint(Debugger& d, const char* cursor) {
   Breakpoints& b = d.breakpoints();
-  SkipBlanks(cursor);
-  if (AtLineEnd(cursor)) return b.RemoveAll();
-  int index;
-  if (*cursor == '#') {
-    std::uint16_t number = 0;
-    if (ParseNumber(cursor + 1, 10, number) <= 0) return err::kNoSuchBreakpoint;
-    index = b.FindBreakpointNumber(number);
-  } else {
-    TargetAddress address;
-    if (Status status = EvalAddress(d, cursor, address); status != err::kOk) return status;
-    index = b.FindBreakpoint(address);
-  }
+  Removal removal;
+  if (Status status = ParseRemoval(d, cursor, removal); status != err::kOk) return status;
+  if (removal.kind == Removal::kAll) return b.RemoveAll();
+  // Numbers start at 1, so "#" without digits finds nothing either.
+  const int index = removal.kind == Removal::kNumber ? b.FindBreakpointNumber(removal.number)
+                                                     : b.FindBreakpoint(removal.address);
   if (index < 0) return static_cast<Status>(index);
   return b.RemoveIndex(index);
 }

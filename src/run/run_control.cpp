@@ -8,6 +8,7 @@
 #include "link/break_flag.h"
 #include "link/link.h"
 #include "memory/watches.h"
+#include "run/arguments.h"
 #include "run/breakpoints.h"
 #include "run/trace.h"
 #include "run/viewer_hooks.h"
@@ -19,10 +20,6 @@ namespace quarx {
 namespace {
 
 constexpr std::uint16_t kStopAtBreakpoint = 1;
-
-bool AtLineEnd(const char* cursor) {
-  return *cursor == '\0' || *cursor == '\r' || *cursor == '\n';
-}
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include "core/layout.h"
 #include "link/link.h"
 #include "memory/watches.h"
+#include "run/arguments.h"
 #include "run/viewer_hooks.h"
 #include "ui/keys.h"
 #include "ui/textwind.h"
@@ -22,10 +23,6 @@ namespace {
 
 // The status line's text ends here; the stop reason starts at column 20.
 constexpr int kTraceTextEnd = 19;
-
-bool AtLineEnd(const char* cursor) {
-  return *cursor == '\0' || *cursor == '\r' || *cursor == '\n';
-}
 
 }  // namespace
 
@@ -69,13 +66,13 @@ void Trace::CloseTrace() {
   TraceActive = false;
 }
 
-Status Trace::Start(const char*& cursor) {
+Status Trace::Open(const char*& cursor, const char* mode) {
   CloseTrace();
-  std::FILE* file = nullptr;
-  if (Status status = OpenFileArgument(d_, TraceFileName, cursor, "wb", &file);
-      status != err::kOk)
-    return status;
-  TraceFile = file;
+  return OpenFileArgument(d_, TraceFileName, cursor, mode, &TraceFile);
+}
+
+Status Trace::Start(const char*& cursor) {
+  if (Status status = Open(cursor, "wb"); status != err::kOk) return status;
   TraceActive = true;
   Watches& watches = d_.watches();
   TraceRecordSize = static_cast<std::uint16_t>(watches.ShowWatches(0) + RegisterBlockSize);
@@ -104,14 +101,9 @@ Status Trace::TraceRecord(int watchFlags) {
 }
 
 Status Trace::View(const char*& cursor) {
-  CloseTrace();
-  std::FILE* file = nullptr;
-  if (Status status = OpenFileArgument(d_, TraceFileName, cursor, "rb", &file);
-      status != err::kOk)
-    return status;
-  TraceFile = file;
+  if (Status status = Open(cursor, "rb"); status != err::kOk) return status;
   struct stat info {};
-  const long size = ::fstat(::fileno(file), &info) == 0 ? static_cast<long>(info.st_size) : 0;
+  const long size = ::fstat(::fileno(TraceFile), &info) == 0 ? static_cast<long>(info.st_size) : 0;
 
   std::uint8_t head[3];
   if (ReadBytes(head, 1) != err::kOk) return err::kBadDataInFile;

@@ -55,6 +55,8 @@ class Trace {
   std::uint16_t TraceRecordSize = 0;
 
  private:
+  // Ends any trace or view, then opens the file named at the cursor.
+  Status Open(const char*& cursor, const char* mode);
   void ShowCount();
   void DrawRule(int fromColumn);
   Status ViewLoop(long last);

@@ -2,6 +2,7 @@
 // watches shown, and files that are not traces of this processor.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "memory/watches.h"
@@ -35,12 +36,12 @@ class TraceViewTest : public RunTest {
     table.replace(0, 6, watch, 6);
     file += table;
     for (int i = 0; i < n; ++i) {
-      std::string record(recordSize, '\0');
+      std::string record(std::max(recordSize, 29), '\0');
       record[reg::kStopState] = 1;
       record[reg::kPC] = static_cast<char>(i);
       record[reg::kPC + 1] = 0x10;
-      if (recordSize > 28) record[28] = static_cast<char>(i);
-      file += record;
+      record[28] = static_cast<char>(i);
+      file += record.substr(0, recordSize);
     }
     const std::string path = "t.trc";
     std::FILE* f = std::fopen(path.c_str(), "wb");
