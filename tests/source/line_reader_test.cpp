@@ -96,6 +96,22 @@ TEST(LineReader, AnyOrderAcrossTheReadWindow) {
   EXPECT_EQ(r.ReadTextLine(n + 1), -1);
 }
 
+TEST(LineReader, BinaryFilesReadLikeAnyOther) {
+  std::mt19937 random(11);
+  std::string bytes(20000, '\0');
+  for (char& c : bytes) c = static_cast<char>(random() % 4 == 0 ? "\n\r\t"[random() % 3] : random());
+  const std::vector<std::string> expected = Expected(bytes);
+  TempFile f(bytes);
+  LineReader r;
+  r.Reset(f.get());
+  const auto n = static_cast<std::uint32_t>(expected.size());
+  for (int k = 0; k < 3000; ++k) {
+    const std::uint32_t i = 1 + random() % n;
+    ASSERT_EQ(Line(r, i), expected[i - 1]) << i;
+  }
+  EXPECT_EQ(r.ReadTextLine(n + 1), -1);
+}
+
 TEST(LineReader, CountsPiecesOfAtMost299Bytes) {
   const struct {
     std::string bytes;
