@@ -103,8 +103,7 @@ TEST_F(BreakpointsTest, RecordingWritesBreakpointsThatPlayBack) {
   EXPECT_EQ(text, "B 0100\nB 0A123\n");
 
   ASSERT_EQ(Run("B -"), err::kOk);
-  for (std::size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1)
-    ASSERT_EQ(Run(text.substr(at, end - at)), err::kOk);
+  RunLines(text);
   ASSERT_EQ(table().BreakpointCount, 2);
   EXPECT_EQ(table().BreakpointTable[1].address.offset, 0xA123);
 }

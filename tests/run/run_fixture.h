@@ -115,6 +115,11 @@ class RunTest : public ::testing::Test {
 
   Debugger& d() { return *debugger; }
   Status Run(const std::string& line) { return ExecuteCommand(*debugger, line.c_str()); }
+  // Runs each line of a command file's text, as playing it would.
+  void RunLines(const std::string& text) {
+  for (std::size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1)
+    ASSERT_EQ(Run(text.substr(at, end - at)), err::kOk);
+  }
   std::string Path(const std::string& name) const { return (dir / name).string(); }
   std::uint16_t PC() { return d().regs().CurrentPC.offset; }
 

@@ -133,8 +133,7 @@ TEST_F(WatchesTest, RecordedWatchesPlayBack) {
 
   const auto before = d().watches().WatchTable;
   ASSERT_EQ(Run("W -"), err::kOk);
-  for (std::size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1)
-    ASSERT_EQ(Run(text.substr(at, end - at)), err::kOk);
+  RunLines(text);
   for (int i = 0; i < Watches::kMaxWatches; ++i) {
     const WatchRecord& a = before[i];
     const WatchRecord& b = d().watches().WatchTable[i];
