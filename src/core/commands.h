@@ -27,6 +27,17 @@ Status CmdQuit(Debugger& d, const char* args);
 Status CmdShow(Debugger& d, const char* args);
 Status CmdVersion(Debugger& d, const char* args);
 
+// Command files and recording.
+Status CmdDelay(Debugger& d, const char* args);
+Status CmdEcho(Debugger& d, const char* args);
+Status CmdPlay(Debugger& d, const char* args);
+Status CmdPlaySpec(Debugger& d, const char* args);
+Status CmdRecord(Debugger& d, const char* args);
+Status CmdRem(Debugger& d, const char* args);
+Status CmdStop(Debugger& d, const char* args);
+Status CmdTraceSpec(Debugger& d, const char* args);
+Status CmdViewSpec(Debugger& d, const char* args);
+
 // Source files and the viewer.
 Status CmdAscii(Debugger& d, const char* args);
 Status CmdFile(Debugger& d, const char* args);

@@ -1,8 +1,10 @@
 #include "core/debugger.h"
 
 #include "core/allocator.h"
+#include "core/command_files.h"
 #include "core/menus.h"
 #include "expr/symbol_table.h"
+#include "link/link.h"
 #include "memory/capture.h"
 #include "memory/memory_commands.h"
 #include "memory/watches.h"
@@ -12,7 +14,6 @@
 #include "source/source_files.h"
 #include "source/viewer.h"
 #include "source/viewer_rows.h"
-#include "link/link.h"
 #include "ui/console.h"
 #include "ui/window_system.h"
 #include "z80/disassembler.h"
@@ -23,6 +24,7 @@ namespace quarx {
 Debugger::Debugger(std::unique_ptr<Console> console)
     : alloc_(std::make_unique<Allocator>()),
       ui_(std::make_unique<WindowSystem>(std::move(console))),
+      files_(std::make_unique<CommandFiles>()),
       capture_(std::make_unique<Capture>()),
       memory_(std::make_unique<MemoryCommands>()) {
   for (TextWindow* w : {&MenuBarWindow, &RegisterWindow, &StatusWindow, &ViewerWindow,

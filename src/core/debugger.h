@@ -16,18 +16,19 @@ namespace quarx {
 class Allocator;
 class Breakpoints;
 class Capture;
+class CommandFiles;
 class Console;
 class Disassembler;
 class Link;
+class MemoryCommands;
+class Menus;
 class Registers;
 class SourceFiles;
 class RunControl;
-class MemoryCommands;
-class Menus;
 class Symbols;
 class Trace;
-class Watches;
 class Viewer;
+class Watches;
 class WindowSystem;
 struct ViewerRows;
 
@@ -44,6 +45,11 @@ class Debugger {
   // dialogs leave the next line here.
   static constexpr int kCommandLength = 80;
   char CommandBuffer[kCommandLength + 1] = {};
+
+  // The prompt's history ring.
+  static constexpr int kPromptHistory = 20;
+  char PromptHistory[kPromptHistory][kCommandLength + 1] = {};
+  int PromptHistoryIndex = 0;
 
   // Message composed by a handler that returns err::kErrorText.
   std::string ErrorText;
@@ -63,6 +69,7 @@ class Debugger {
   Menus& menus() { return *menus_; }
   Link& link() { return *link_; }
   Registers& regs() { return *regs_; }
+  CommandFiles& files() { return *files_; }
   Capture& capture() { return *capture_; }
   MemoryCommands& memory() { return *memory_; }
   Symbols& symbols() { return *symbols_; }
@@ -82,6 +89,7 @@ class Debugger {
   std::unique_ptr<Menus> menus_;
   std::unique_ptr<Link> link_;
   std::unique_ptr<Registers> regs_;
+  std::unique_ptr<CommandFiles> files_;
   std::unique_ptr<Capture> capture_;
   std::unique_ptr<MemoryCommands> memory_;
   std::unique_ptr<Symbols> symbols_;

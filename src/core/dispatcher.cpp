@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "core/command_files.h"
 #include "core/debugger.h"
 #include "core/error_box.h"
 
@@ -55,6 +56,7 @@ Status ExecuteCommand(Debugger& d, const char* line) {
 
 Status RunCommandLine(Debugger& d, const char* line) {
   if (line[0] == '\0') return err::kOk;
+  d.files().RecordLine(line);
   Status status = ExecuteCommand(d, line);
   if (status != err::kOk) ShowErrorBox(d, ErrorMessage(d, status), line);
   return err::kOk;
