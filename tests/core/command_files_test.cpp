@@ -5,6 +5,7 @@
 
 #include "core/command_files.h"
 #include "core/startup.h"
+#include "link/break_flag.h"
 #include "test_debugger.h"
 #include "ui/keys.h"
 
@@ -68,6 +69,18 @@ TEST(CommandFiles, AFailingLineStopsEveryNestedFile) {
   ASSERT_EQ(t.Run(("Play " + outer).c_str()), err::kOk);
   EXPECT_EQ(Echoes(t), (std::vector<std::string>{"inner"}));
   EXPECT_FALSE(t.d().files().Playing());
+}
+
+TEST(CommandFiles, CtrlCStopsPlaybackBeforeTheNextLine) {
+  testing::TestDebugger t;
+  std::string path = Temp("aborted.cmd", "Echo first\nEcho second\n");
+  ASSERT_EQ(t.Run(("Play " + path).c_str()), err::kOk);
+  BreakFlag = 1;
+  t.console().PushKeys("\rQuit\r");  // closes the Error box, then leaves
+  MainLoop(t.d());
+  EXPECT_EQ(t.console().BellCount(), 1);
+  EXPECT_FALSE(t.d().files().Playing());
+  EXPECT_EQ(t.LastDataLine(), "");
 }
 
 TEST(CommandFiles, RecordingHoldsTheExecutedLines) {

@@ -23,6 +23,8 @@ class ConfigurationTest : public ::testing::Test {
     fs::create_directories(root_ / "work");
     fs::create_directories(root_ / "prog");
     old_ = fs::current_path();
+    // The configuration file is read before the screen exists.
+    t_.d().settings.ScreenReady = false;
     fs::current_path(root_ / "work");
   }
   void TearDown() override {
@@ -58,6 +60,26 @@ TEST_F(ConfigurationTest, StoresSettingsWithoutTouchingTheScreen) {
   EXPECT_TRUE(Read(&out)) << out;
   EXPECT_EQ(t_.d().settings.PlaybackDelay, 5u);
   EXPECT_EQ(t_.d().settings.PlaySpec, "*.cmd");
+}
+
+TEST_F(ConfigurationTest, SettingsCommandsOnlyStoreTheirValues) {
+  Write("QUARX.CFG", "MainColor 1E\nMainSelect 70\nCOM2 4800\nShow 1\nLines 43\nDEF start 100\n");
+  std::string out;
+  EXPECT_TRUE(Read(&out)) << out;
+  Settings& s = t_.d().settings;
+  EXPECT_EQ(s.MainColor, 0x1E);
+  EXPECT_EQ(s.MainSelect, 0x70);
+  EXPECT_EQ(s.CommPort, 2);
+  EXPECT_EQ(s.BaudRate, 4800u);
+  EXPECT_EQ(s.ShowComm, 1);
+  EXPECT_EQ(s.ScreenLines, 43);
+}
+
+TEST_F(ConfigurationTest, AFailingCommandNamesItsError) {
+  Write("QUARX.CFG", "COM1 fast\n");
+  std::string out;
+  EXPECT_FALSE(Read(&out));
+  EXPECT_EQ(out, "\nError Illegal digit in command from QUARX.CFG: >COM1 fast<\a");
 }
 
 TEST_F(ConfigurationTest, ProgramDirectoryCopyIsUsedInEitherCase) {
