@@ -7,6 +7,7 @@
 
 #include "core/commands.h"
 #include "core/debugger.h"
+#include "core/dialogs.h"
 #include "expr/nexpr.h"
 #include "expr/symbol_table.h"
 
@@ -45,9 +46,7 @@ Status SetFlag(Debugger& d, const char* args, std::uint8_t& flag) {
 }  // namespace
 
 Status DefineSymbol(Debugger& d, std::uint8_t kind, const char* text) {
-  // Without argument the "Symbols" dialog belongs here; it comes with the
-  // menus.
-  if (NoArgument(text)) return err::kOk;
+  if (NoArgument(text)) return SymbolsDialog(d);
   const char* cursor = text;
   SkipBlanks(cursor);
   bool removal = *cursor == '-';
@@ -79,7 +78,7 @@ Status CmdDefine(Debugger& d, const char* args) { return DefineSymbol(d, kOrdina
 Status CmdDefbase(Debugger& d, const char* args) { return DefineSymbol(d, kBaseSymbol, args); }
 
 Status CmdSymbol(Debugger& d, const char* args) {
-  if (NoArgument(args)) return err::kOk;  // the "Symbols" dialog, with the menus
+  if (NoArgument(args)) return SymbolsDialog(d);
   TargetAddress address;
   if (Status status = EvalAddress(d, args, address); status != err::kOk) return status;
   Symbols& symbols = d.symbols();

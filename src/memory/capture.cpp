@@ -4,6 +4,7 @@
 
 #include "core/debugger.h"
 #include "core/commands.h"
+#include "core/dialogs.h"
 #include "memory/memory_commands.h"
 
 namespace quarx {
@@ -40,12 +41,13 @@ void Capture::Printf(const char* format, ...) {
 }
 
 // Capture file: close any capture, then open the new file (truncating it).
-// Capture alone stops capturing.  Asking for a file when not capturing is
-// the capture dialog's work; without it there is no file to take.
+// Capture alone stops capturing, or, when not capturing, asks for the file
+// in the capture dialog and runs the line it builds.
 Status CmdCapture(Debugger& d, const char* args) {
   Capture& capture = d.capture();
   const char* cursor = args;
   bool hasFile = MoreArguments(cursor);
+  if (!hasFile && !capture.IsOpen()) return RunBuiltCommand(d, CaptureDialog(d));
   if (capture.IsOpen()) {
     capture.Close();
     if (!hasFile) return err::kOk;

@@ -6,6 +6,7 @@
 
 #include "core/commands.h"
 #include "core/debugger.h"
+#include "core/dialogs.h"
 #include "expr/nexpr.h"
 #include "link/break_flag.h"
 #include "link/link.h"
@@ -60,6 +61,7 @@ bool Apply(Debugger& d, const HexLine& line, TargetAddress base, Status* result)
 }  // namespace
 
 Status CmdLoad(Debugger& d, const char* args) {
+  if (NoFileArgument(args)) return RunBuiltCommand(d, LoadDialog(d));
   const char* cursor = args;
   std::FILE* file = nullptr;
   Status status = OpenFileArgument(d, d.memory().LoadFileName, cursor, "r", &file);

@@ -7,6 +7,7 @@
 
 #include "core/commands.h"
 #include "core/debugger.h"
+#include "core/dialogs.h"
 #include "expr/nexpr.h"
 #include "link/break_flag.h"
 #include "link/link.h"
@@ -37,6 +38,7 @@ Status WriteRecords(Debugger& d, std::FILE* file, TargetAddress address, unsigne
 }  // namespace
 
 Status CmdSave(Debugger& d, const char* args) {
+  if (NoFileArgument(args)) return RunBuiltCommand(d, SaveDialog(d));
   // The address and length are evaluated before the file is opened, so a
   // mistyped argument never truncates an existing file.
   const char* cursor = args;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/debugger.h"
+#include "core/dialogs.h"
 #include "core/dispatcher.h"
 #include "expr/nexpr.h"
 #include "link/link.h"
@@ -170,16 +171,6 @@ void WriteBreakpointCommands(Debugger& d, std::FILE* file) {
 
 namespace {
 
-// Until the Breakpoints dialog exists, "B" alone lists the table.
-Status ListBreakpoints(Debugger& d) {
-  const Breakpoints& b = d.breakpoints();
-  if (b.BreakpointCount == 0) wprintf(d.DataWindow, "\nNo breakpoints");
-  for (int i = 0; i < b.BreakpointCount; ++i)
-    wprintf(d.DataWindow, "\n#%u) %s", static_cast<unsigned>(b.BreakpointTable[i].number),
-            FormatAddress(d, b.BreakpointTable[i].address));
-  return err::kOk;
-}
-
 Status RemoveBreakpoint(Debugger& d, const char* cursor) {
   Breakpoints& b = d.breakpoints();
   Removal removal;
@@ -197,7 +188,7 @@ Status RemoveBreakpoint(Debugger& d, const char* cursor) {
 Status CmdBreak(Debugger& d, const char* args) {
   const char* cursor = args;
   SkipBlanks(cursor);
-  if (AtLineEnd(cursor)) return ListBreakpoints(d);
+  if (AtLineEnd(cursor)) return BreakpointsDialog(d);
   if (*cursor == '-') return RemoveBreakpoint(d, cursor + 1);
   TargetAddress address;
   if (Status status = EvalAddress(d, cursor, address); status != err::kOk) return status;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/debugger.h"
+#include "core/dialogs.h"
 #include "core/dispatcher.h"
 #include "core/layout.h"
 #include "link/link.h"
@@ -177,11 +178,11 @@ Status CmdTrace(Debugger& d, const char* args) {
     trace.CloseTrace();
     return err::kOk;
   }
-  // Choosing the file by dialog comes with the menus; a name is needed.
-  return err::kNoFileSpecified;
+  return RunBuiltCommand(d, TraceMenu(d));
 }
 
 Status CmdViewTrace(Debugger& d, const char* args) {
+  if (NoFileArgument(args)) return RunBuiltCommand(d, ViewTraceMenu(d));
   const char* cursor = args;
   return d.trace().View(cursor);
 }

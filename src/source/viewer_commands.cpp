@@ -3,6 +3,7 @@
 #include "core/commands.h"
 #include "core/debugger.h"
 #include "core/dispatcher.h"
+#include "core/dialogs.h"
 #include "expr/nexpr.h"
 #include "source/viewer.h"
 #include "source/viewer_rows.h"
@@ -22,8 +23,9 @@ Status CmdView(Debugger& d, const char* args) {
   Viewer& v = d.viewer();
   if (!AtEnd(args)) {
     if (Status s = v.OpenViewFile(-1, args); s != err::kOk) return s;
+  } else if (!v.FileOpen()) {
+    return RunBuiltCommand(d, ViewFileDialog(d));
   }
-  // Without a name and without an open file there is nothing to show.
   return Redraw(d);
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/dispatcher.h"
 #include "expr_fixture.h"
+#include "ui/keys.h"
 
 namespace quarx::testing {
 namespace {
@@ -28,8 +29,12 @@ TEST_F(RandomInputTest, EvaluatorAndDefineSymbolSurviveRandomText) {
     ASSERT_LE(status, 0);
     ASSERT_GE(cursor, text.c_str());
     ASSERT_LE(cursor, text.c_str() + text.size());
+    // Blank text opens the "Symbols" dialog, which Esc leaves.
+    const bool blank = text.find_first_not_of(BlankDelimiters) == std::string::npos;
+    if (blank) td_.console().PushKey(key::kEsc);
     status = DefineSymbol(d(), random() % 2, text.c_str());
     ASSERT_LE(status, 0);
+    ASSERT_TRUE(td_.console().ScriptEmpty()) << text;
     if (status == err::kOk && round % 3 == 0) symbols().AutoSymbol(result);
     if (round % 20000 == 0) symbols().ClearSymbols();
   }

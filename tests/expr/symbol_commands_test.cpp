@@ -2,6 +2,7 @@
 
 #include "core/allocator.h"
 #include "core/dispatcher.h"
+#include "ui/keys.h"
 #include "expr_fixture.h"
 
 namespace quarx::testing {
@@ -106,11 +107,36 @@ TEST_F(SymbolCommandsTest, NameLengthLimit) {
   EXPECT_EQ(symbols().Count(), 1);
 }
 
-TEST_F(SymbolCommandsTest, WithoutArgumentsNothingHappensYet) {
+TEST_F(SymbolCommandsTest, WithoutArgumentsTheSymbolsDialogLeftWithEscChangesNothing) {
   Run("DEF A 1");
-  for (const char* line : {"DEF", "Define  ", "DEFB", "Defbase", "Symbol", "SYM \t"})
+  for (const char* line : {"DEF", "Define  ", "DEFB", "Defbase", "Symbol", "SYM \t"}) {
+    td_.console().PushKey(key::kEsc);
     EXPECT_EQ(Run(line), err::kOk) << line;
+    EXPECT_TRUE(td_.console().ScriptEmpty()) << line;
+  }
   EXPECT_EQ(symbols().Count(), 1);
+  EXPECT_TRUE(Defined("A"));
+}
+
+TEST_F(SymbolCommandsTest, WithoutArgumentsTheSymbolsDialogRunsWhatItBuilds) {
+  Run("DEF A 1");
+  Run("DEF B 2");
+  // DEF alone: Add... opens "Define Symbol", whose line runs; the list
+  // opens again and Esc leaves it.
+  td_.console().PushKey(AltKeyOf('a'));
+  td_.console().PushKeys("NEW\t1234\r");
+  td_.console().PushKey(key::kEsc);
+  EXPECT_EQ(Run("DEF"), err::kOk);
+  ASSERT_TRUE(Defined("NEW"));
+  EXPECT_EQ(symbols().Record(symbols().FindSymbolByName("NEW").index).address.offset, 0x1234);
+  // Symbol alone: the name typed into the name field and Enter delete it.
+  td_.console().PushKeys("A\r");
+  td_.console().PushKey(key::kEsc);
+  EXPECT_EQ(Run("Symbol"), err::kOk);
+  EXPECT_TRUE(td_.console().ScriptEmpty());
+  EXPECT_FALSE(Defined("A"));
+  EXPECT_TRUE(Defined("B"));
+  EXPECT_EQ(symbols().Count(), 2);
 }
 
 TEST_F(SymbolCommandsTest, CaseAndAutoGenerateFlags) {

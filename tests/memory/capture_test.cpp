@@ -3,6 +3,7 @@
 
 #include "memory/capture.h"
 #include "memory_fixture.h"
+#include "ui/keys.h"
 
 namespace quarx::testing {
 namespace {
@@ -37,8 +38,27 @@ TEST_F(CaptureTest, FailedOpenLeavesCaptureOff) {
   EXPECT_EQ(d().ErrorText, "Cannot open " + Path("no/dir/b.cap"));
   EXPECT_FALSE(capture().IsOpen());
   EXPECT_EQ(ReadFile(Path("a.cap")), "kept");
-  // Not capturing and no file: the file has to be named.
-  EXPECT_EQ(Run("Capture"), err::kNoFileSpecified);
+  // Not capturing and no file: the capture dialog asks; Esc leaves it
+  // with nothing opened.
+  console->PushKey(key::kEsc);
+  EXPECT_EQ(Run("Capture"), err::kOk);
+  EXPECT_TRUE(console->ScriptEmpty());
+  EXPECT_FALSE(capture().IsOpen());
+}
+
+TEST_F(CaptureTest, CaptureWithoutAFileRunsTheLineOfTheDialog) {
+  // The name typed without a directory takes the mask's.
+  ASSERT_EQ(Run("CaptureSpec " + Path("*.cap")), err::kOk);
+  console->PushKeys("c.cap\r");
+  ASSERT_EQ(Run("Capture"), err::kOk);
+  EXPECT_TRUE(console->ScriptEmpty());
+  EXPECT_STREQ(d().CommandBuffer, ("Capture " + Path("c.cap")).c_str());
+  EXPECT_TRUE(capture().CaptureActive());
+  EXPECT_EQ(capture().CaptureFileName, Path("c.cap"));
+  ASSERT_EQ(Run("Dump 0 1"), err::kOk);
+  ASSERT_EQ(Run("Capture"), err::kOk);  // capturing: stops without asking
+  EXPECT_FALSE(capture().CaptureActive());
+  EXPECT_EQ(ReadFile(Path("c.cap")), "\n\n0000  00    .");
 }
 
 TEST_F(CaptureTest, AFileStillOpenAtExitIsClosedComplete) {

@@ -9,6 +9,7 @@
 
 #include "expr/nexpr.h"
 #include "memory_fixture.h"
+#include "ui/keys.h"
 #include "source/viewer_rows.h"
 #include "z80/registers.h"
 
@@ -137,7 +138,9 @@ TEST_F(HexFilesTest, LastLineWithoutLineEndLoadsWhole) {
 }
 
 TEST_F(HexFilesTest, LoadArgumentErrors) {
-  EXPECT_EQ(Run("Load"), err::kNoFileSpecified);
+  console->PushKey(key::kEsc);  // alone: the Load dialog, cancelled
+  EXPECT_EQ(Run("Load"), err::kOk);
+  EXPECT_TRUE(console->ScriptEmpty());
   EXPECT_EQ(Run("Load " + Path("missing.hex")), err::kErrorText);
   EXPECT_EQ(d().ErrorText, "Cannot open " + Path("missing.hex"));
   WriteFile(Path("ok.hex"), ":02100000112245\n");
@@ -186,10 +189,49 @@ TEST_F(HexFilesTest, SaveArgumentErrorsLeaveAnExistingFileAlone) {
   EXPECT_EQ(Run("Save " + Path("keep.hex") + " 1000 NOWHERE"), err::kNoSuchSymbol);
   EXPECT_EQ(Run("Save " + Path("keep.hex") + " 1000"), err::kOperandMissing);
   EXPECT_EQ(ReadFile(Path("keep.hex")), ":02100000112245\n");
-  EXPECT_EQ(Run("Save"), err::kNoFileSpecified);
+  // Alone: the Save dialog.  An existing file asks first; Cancel goes back
+  // to the dialog, and Esc there leaves without writing.
+  ASSERT_EQ(Run("LoadSpec " + Path("*.hex")), err::kOk);
+  console->PushKeys("keep.hex\t\t1000\t2\r");
+  console->PushKey(AltKeyOf('c'));
+  console->PushKey(key::kEsc);
+  EXPECT_EQ(Run("Save"), err::kOk);
+  EXPECT_TRUE(console->ScriptEmpty());
+  EXPECT_EQ(d().CommandBuffer[0], '\0');
+  EXPECT_EQ(ReadFile(Path("keep.hex")), ":02100000112245\n");
   EXPECT_EQ(Run("Save " + Path("no/such/dir.hex") + " 0 10"), err::kErrorText);
   EXPECT_EQ(Run("Save /dev/full 0 10"), err::kErrorText);  // a full disk is no success
   EXPECT_EQ(d().ErrorText, "Cannot write /dev/full");
+}
+
+TEST_F(HexFilesTest, LoadAndSaveAloneRunTheLinesTheirDialogsBuild) {
+  // Relative names keep the built lines within a command line.
+  const std::filesystem::path home = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  ASSERT_EQ(Run("LoadSpec *.hex"), err::kOk);
+  WriteFile("in.hex", ":02100000112245\n");
+  console->PushKeys("in.hex\t\t200\r");  // name, list, offset
+  EXPECT_EQ(Run("Load"), err::kOk);
+  EXPECT_TRUE(console->ScriptEmpty());
+  EXPECT_STREQ(d().CommandBuffer, "Load in.hex 200");
+  EXPECT_EQ(Read(0x1200, 2), (std::vector<std::uint8_t>{0x11, 0x22}));
+
+  // Saving over an existing file: Overwrite writes it.
+  WriteFile("out.hex", "old\n");
+  console->PushKeys("out.hex\t\t1200\t2\r");
+  console->PushKey(AltKeyOf('o'));
+  EXPECT_EQ(Run("Save"), err::kOk);
+  EXPECT_TRUE(console->ScriptEmpty());
+  EXPECT_STREQ(d().CommandBuffer, "Save out.hex 1200 2");
+  EXPECT_EQ(ReadFile("out.hex").substr(0, 13), ":021200001122");
+
+  // A line the dialog built that fails is the command's failure, and the
+  // line stays for the error box.
+  WriteFile("bad.hex", ":zz\n");
+  console->PushKeys("bad.hex\t\t\r");
+  EXPECT_EQ(Run("Load"), err::kUnknownFileFormat);
+  EXPECT_STREQ(d().CommandBuffer, "Load bad.hex 200");
+  std::filesystem::current_path(home);
 }
 
 TEST_F(HexFilesTest, LoadSpecKeepsTheMaskUnchecked) {

@@ -35,6 +35,25 @@ TEST_F(BreakpointsTest, FreedNumberIsReusedAndListedLast) {
   EXPECT_EQ(table().BreakpointTable[2].address.offset, 0x200);
 }
 
+TEST_F(BreakpointsTest, BreakAloneRunsTheBreakpointsDialog) {
+  ASSERT_EQ(Run("B 100"), err::kOk);
+  console->PushKey(key::kEsc);  // left at once: nothing changes
+  EXPECT_EQ(Run("B"), err::kOk);
+  EXPECT_TRUE(console->ScriptEmpty());
+  EXPECT_EQ(Numbers(), (std::vector<int>{1}));
+  // Add... asks for the address, the dialog opens again on the new table,
+  // Delete removes the number typed, and Esc leaves.
+  console->PushKey(AltKeyOf('a'));
+  console->PushKeys("200\r");
+  console->PushKeys("1");
+  console->PushKey(AltKeyOf('d'));
+  console->PushKey(key::kEsc);
+  EXPECT_EQ(Run("Break \t"), err::kOk);
+  EXPECT_TRUE(console->ScriptEmpty());
+  EXPECT_EQ(Numbers(), (std::vector<int>{2}));
+  EXPECT_EQ(table().BreakpointTable[0].address.offset, 0x200);
+}
+
 TEST_F(BreakpointsTest, OverlapsFollowTheBreakpointLength) {
   struct Case {
     int length;

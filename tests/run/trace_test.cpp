@@ -132,15 +132,51 @@ TEST_F(TraceViewTest, FilesThatCannotBeViewed) {
   std::fwrite("\0\x1D\0", 1, 3, f);
   std::fclose(f);
   EXPECT_EQ(Run("VT " + path), err::kBadDataInFile);
-  EXPECT_EQ(Run("VT"), err::kNoFileSpecified);
+  console->PushKey(key::kEsc);  // alone: the file dialog, cancelled
+  EXPECT_EQ(Run("VT"), err::kOk);
+  EXPECT_TRUE(console->ScriptEmpty());
   EXPECT_EQ(Run("VT " + Path("none.trc")), err::kErrorText);
   EXPECT_EQ(d().ErrorText, "Cannot open " + Path("none.trc"));
 }
 
 TEST_F(TraceViewTest, TraceWithoutAFile) {
-  EXPECT_EQ(Run("Trace"), err::kNoFileSpecified);
+  console->PushKey(key::kEsc);  // not tracing: the file dialog, cancelled
+  EXPECT_EQ(Run("Trace"), err::kOk);
+  EXPECT_TRUE(console->ScriptEmpty());
+  EXPECT_FALSE(d().trace().TraceActive);
   EXPECT_EQ(Run("Trace " + Path("no/such/dir.trc")), err::kErrorText);
   EXPECT_FALSE(d().trace().TraceActive);
+}
+
+TEST_F(TraceViewTest, TraceAndViewTraceAloneRunTheLinesTheirDialogsBuild) {
+  console->PushKeys("new.trc\r");
+  ASSERT_EQ(Run("Trace"), err::kOk);
+  EXPECT_TRUE(console->ScriptEmpty());
+  EXPECT_STREQ(d().CommandBuffer, "Trace new.trc");
+  EXPECT_TRUE(d().trace().TraceActive);
+  EXPECT_EQ(d().trace().TraceFileName, "new.trc");
+  ASSERT_EQ(Run("Trace"), err::kOk);  // tracing: stops without asking
+  EXPECT_FALSE(d().trace().TraceActive);
+  EXPECT_TRUE(std::filesystem::exists("new.trc"));
+
+  // ViewTrace alone: the file chosen from the list is viewed; Esc ends
+  // the view.
+  std::filesystem::remove("new.trc");
+  WriteTrace(3);
+  console->PushKey(AltKeyOf('f'));
+  console->PushKey(key::kDown);
+  console->PushKey(key::kEnter);
+  console->PushKey(key::kEsc);
+  console->watchRow = d().CommandWindow.top;
+  console->seen.clear();
+  ASSERT_EQ(Run("ViewTrace"), err::kOk);
+  console->watchRow = -1;
+  EXPECT_TRUE(console->ScriptEmpty());
+  EXPECT_STREQ(d().CommandBuffer, "ViewTrace t.trc");
+  bool shown = false;
+  for (const std::string& row : console->seen)
+    shown = shown || row.find("Viewing trace file t.trc for instruction 2") != std::string::npos;
+  EXPECT_TRUE(shown);
 }
 
 // Stepping on the simulation target walks the code as the decoder sees it:

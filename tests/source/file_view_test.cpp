@@ -198,7 +198,24 @@ TEST_F(FileViewTest, UpperCaseNamesFindTheFileInAnyCase) {
   EXPECT_EQ(d().ErrorText, "Cannot open " + (dir / "MISSING.ASM").string());
   EXPECT_FALSE(viewer().FileOpen());
   EXPECT_EQ(Run("View " + dir.string()), err::kErrorText);  // a directory is no file
-  EXPECT_EQ(Run("View"), err::kOk);  // nothing open: nothing to redraw
+  console->PushKey(key::kEsc);  // nothing open: the "View File" dialog, cancelled
+  EXPECT_EQ(Run("View"), err::kOk);
+  EXPECT_TRUE(console->ScriptEmpty());
+  EXPECT_FALSE(viewer().FileOpen());
+}
+
+TEST_F(FileViewTest, ViewAloneWithNothingOpenViewsTheFileChosenInTheDialog) {
+  Write("prog.asm", "start: nop\n");
+  ASSERT_EQ(Run("ViewSpec *.asm"), err::kOk);
+  console->PushKeys("prog.asm\r");
+  ASSERT_EQ(Run("View"), err::kOk);
+  EXPECT_TRUE(console->ScriptEmpty());
+  EXPECT_STREQ(d().CommandBuffer, "View prog.asm");
+  ASSERT_TRUE(viewer().FileOpen());
+  EXPECT_EQ(DataRow(0), "start: nop");
+  // With the file open, View alone only redraws it.
+  EXPECT_EQ(Run("Refresh"), err::kOk);
+  EXPECT_TRUE(viewer().FileOpen());
 }
 
 TEST_F(FileViewTest, HelpShowsTheHelpFileWhateverItsDirectory) {
