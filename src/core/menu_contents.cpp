@@ -10,6 +10,8 @@
 #include "core/prompts.h"
 #include "expr/symbol_table.h"
 #include "memory/capture.h"
+#include "run/trace.h"
+#include "source/viewer.h"
 #include "ui/keys.h"
 
 namespace quarx {
@@ -28,7 +30,16 @@ enum class Mark {
   kIgnoreCase,
   kHiResolution,
   kShowComm,
+  kTracing,
+  // Bullets: which of a group of choices is the current one.
+  kAscii,
+  kHex,
+  kViewSource,
+  kViewMixed,
+  kViewInstructions,
 };
+
+bool IsBullet(Mark m) { return m >= Mark::kAscii; }
 
 bool MarkOn(Debugger& d, Mark m) {
   switch (m) {
@@ -39,6 +50,12 @@ bool MarkOn(Debugger& d, Mark m) {
     case Mark::kIgnoreCase: return d.symbols().CaseSensitive == 0;
     case Mark::kHiResolution: return d.settings.ScreenLines == 50;
     case Mark::kShowComm: return d.settings.ShowComm == 1;
+    case Mark::kTracing: return d.trace().TraceActive;
+    case Mark::kAscii: return !d.viewer().ViewHex;
+    case Mark::kHex: return d.viewer().ViewHex;
+    case Mark::kViewSource: return d.viewer().ViewMode == kViewSource;
+    case Mark::kViewMixed: return d.viewer().ViewMode == kViewMixed;
+    case Mark::kViewInstructions: return d.viewer().ViewMode == kViewInstructions;
   }
   return false;
 }
@@ -88,12 +105,12 @@ const Entry kViewMenu[] = {
     {" Goto Line", 'G', PROMPT(ExpressionPrompt, "Line", "View At Line"), nullptr},
     {" Viewer Off", 'O', Keyword, "NoView"},
     {nullptr, 0, nullptr, nullptr},
-    {" ASCII", 'A', Keyword, "ASCII"},
-    {" Hex", 'H', Keyword, "Hex"},
+    {" ASCII", 'A', Keyword, "ASCII", Mark::kAscii},
+    {" Hex", 'H', Keyword, "Hex", Mark::kHex},
     {nullptr, 0, nullptr, nullptr},
-    {" View Source", 'S', Keyword, "mode 2"},
-    {" View Mixed", 'M', Keyword, "mode 1"},
-    {" View Instructions", 'I', Keyword, "mode 0"},
+    {" View Source", 'S', Keyword, "mode 2", Mark::kViewSource},
+    {" View Mixed", 'M', Keyword, "mode 1", Mark::kViewMixed},
+    {" View Instructions", 'I', Keyword, "mode 0", Mark::kViewInstructions},
     {nullptr, 0, nullptr, nullptr},
     {" Source At...", 'e', PROMPT(AddressPrompt, "Source", "View Source At"), nullptr},
     {" Disassemble At...", 'D', PROMPT(AddressPrompt, "Disassemble", "Disassemble At"), nullptr},
@@ -138,7 +155,7 @@ const Entry kRunMenu[] = {
     {" Step Into  F7", 'S', Keyword, "Step"},
     {" Step Over  F8", 'O', Keyword, "Next"},
     {nullptr, 0, nullptr, nullptr},
-    {" Trace...", 'T', DIALOG(TraceMenu), nullptr},
+    {" Trace...", 'T', DIALOG(TraceMenu), nullptr, Mark::kTracing},
     {" View Trace...", 'V', DIALOG(ViewTraceMenu), nullptr},
 };
 
@@ -264,7 +281,7 @@ void Menus::BuildBar() {
           it.kind = DrawMark;
           it.watched = &marks_[mark++];
           it.value = 1;
-          it.extra = kCheckMark;
+          it.extra = IsBullet(e.mark) ? kBullet : kCheckMark;
         }
       }
       items.push_back(it);

@@ -8,6 +8,9 @@
 #include "core/dispatcher.h"
 #include "core/startup.h"
 #include "menu_fixture.h"
+#include "run/trace.h"
+#include "source/viewer.h"
+#include "ui/textmenu.h"
 
 namespace quarx::testing {
 namespace {
@@ -115,6 +118,58 @@ TEST_F(MenuBar, MarksShowTheSettings) {
   ASSERT_GE(shown, 0);
   EXPECT_EQ(static_cast<unsigned char>(console().screens[shown][2 + 9][53]), 0xFB);
   EXPECT_EQ(console().screens[shown][2 + 6][53], ' ');  // Hi Resolution off at 25 lines
+}
+
+// The mark column of a drop-down is the one after its frame; entry i is on
+// screen row 2 + i.
+unsigned char MarkShown(SnoopingConsole& c, const char* entry, int index, int column) {
+  const int shown = c.FindScreen(entry);
+  if (shown < 0) return '?';
+  return static_cast<unsigned char>(c.screens[shown][2 + index][column]);
+}
+
+TEST_F(MenuBar, ViewMenuBulletsFollowTheViewer) {
+  struct Case {
+    bool hex;
+    std::uint8_t mode;
+    unsigned char ascii, hexMark, source, mixed, instructions;
+  };
+  const unsigned char b = kBullet, o = ' ';
+  const Case cases[] = {
+      {false, kViewInstructions, b, o, o, o, b},
+      {true, kViewSource, o, b, b, o, o},
+      {false, kViewMixed, b, o, o, b, o},
+  };
+  for (const Case& c : cases) {
+    d().viewer().ViewHex = c.hex;
+    d().viewer().ViewMode = c.mode;
+    console().screens.clear();
+    Keys({key::kEsc, key::kEsc});
+    MenuBarKey(d(), AltKeyOf('v'));
+    SCOPED_TRACE(static_cast<int>(c.mode));
+    EXPECT_EQ(MarkShown(console(), "View Instructions", 7, 7), c.ascii);
+    EXPECT_EQ(MarkShown(console(), "View Instructions", 8, 7), c.hexMark);
+    EXPECT_EQ(MarkShown(console(), "View Instructions", 10, 7), c.source);
+    EXPECT_EQ(MarkShown(console(), "View Instructions", 11, 7), c.mixed);
+    EXPECT_EQ(MarkShown(console(), "View Instructions", 12, 7), c.instructions);
+  }
+}
+
+TEST_F(MenuBar, TraceIsCheckedWhileTracing) {
+  char name[] = "/tmp/quarx-menu-traceXXXXXX";
+  const int fd = mkstemp(name);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  for (bool tracing : {true, false}) {
+    ASSERT_EQ(ExecuteCommand(d(), tracing ? (std::string("Trace ") + name).c_str() : "Trace"),
+              err::kOk);
+    ASSERT_EQ(d().trace().TraceActive, tracing);
+    console().screens.clear();
+    Keys({key::kEsc, key::kEsc});
+    MenuBarKey(d(), AltKeyOf('r'));
+    EXPECT_EQ(MarkShown(console(), "View Trace...", 5, 37), tracing ? kCheckMark : ' ');
+  }
+  std::remove(name);
 }
 
 TEST_F(MenuBar, FunctionKeysBuildTheirCommand) {
