@@ -16,7 +16,7 @@
 #include "link/break_flag.h"
 #include "link/link.h"
 #include "memory/memory_commands.h"
-#include "qxemu_board.h"
+#include "../support/qxemu_board.h"
 #include "ui/memory_console.h"
 #include "ui/window_system.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "../core/test_debugger.h"
-#include "core/startup.h"
+#include "../support/played_commands.h"
 #include "expr/nexpr.h"
 #include "expr/symbol_table.h"
 #include "source/source_files.h"
@@ -51,10 +51,7 @@ Expectation Read(const std::string& path) {
 void Play(testing::TestDebugger& t, const std::vector<std::string>& prelude,
           const std::string& path) {
   for (const std::string& line : prelude) ASSERT_EQ(t.Run(line.c_str()), err::kOk) << line;
-  ASSERT_EQ(t.Run(("Play " + path).c_str()), err::kOk);
-  t.console().SetFallback("\rQuit\r", 1);
-  MainLoop(t.d());
-  EXPECT_EQ(t.console().BellCount(), 0) << path << ": a line failed";
+  PlayCommandFile(t, path);
 }
 
 void Check(testing::TestDebugger& t, const Expectation& e) {

@@ -19,7 +19,7 @@
 #include "core/layout.h"
 #include "link/break_flag.h"
 #include "link/link.h"
-#include "qxemu_board.h"
+#include "../support/qxemu_board.h"
 #include "ui/memory_console.h"
 #include "ui/window_system.h"
 #include "z80/registers.h"

@@ -6,7 +6,7 @@
 // which Next steps over.
 #include <fstream>
 
-#include "../memory/qxemu_board.h"
+#include "../support/qxemu_board.h"
 #include "core/layout.h"
 #include "viewer_fixture.h"
 

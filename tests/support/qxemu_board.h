@@ -1,6 +1,6 @@
-// A real qxemu board on a pty for the run-control tests: started with
-// the given options, linked at a path in the test's directory, ended with
-// SIGTERM when the object goes.
+// A real qxemu board on a pty for end-to-end tests: started with the given
+// options, linked at a path in the test's directory, ended with SIGTERM when
+// the object goes.
 #pragma once
 
 #include <signal.h>

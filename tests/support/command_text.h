@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <ostream>
 #include <set>
 #include <string>
 #include <tuple>
@@ -30,6 +31,10 @@ struct LineAt {
   unsigned address;
   auto operator<=>(const LineAt&) const = default;
 };
+
+inline std::ostream& operator<<(std::ostream& out, const LineAt& at) {
+  return out << at.file << ":" << at.line << "@" << std::hex << at.address << std::dec;
+}
 
 struct Commands {
   std::map<std::string, unsigned> symbols;
