@@ -1,0 +1,130 @@
+// Menus, dialogs and the mouse in the real binary in a real terminal.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "tmux_session.h"
+
+namespace quarx::e2e {
+namespace {
+
+// The debugger started in a directory of its own, so the file dialogs list
+// only the files a test put there.
+class MenusE2E : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = std::filesystem::path(::testing::TempDir()) /
+          ("quarx-menus-e2e-" + std::to_string(::getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+
+  // A key alone, then a pause, so an Esc is not read as the start of the
+  // next key's sequence.
+  void Key(TmuxSession& tmux, const std::string& name) {
+    tmux.SendKeys({name});
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
+  // An X10 mouse report: ESC [ M, button + 32, column + 33, row + 33.
+  static std::vector<std::string> Mouse(int button, int column, int row) {
+    char bytes[32];
+    std::snprintf(bytes, sizeof bytes, "%x %x %x", 32 + button, 33 + column, 33 + row);
+    return {"-H", "1b", "5b", "4d", bytes};
+  }
+  // Polls until no row shows text.
+  static bool Gone(TmuxSession& tmux, const std::string& text) {
+    for (int i = 0; i < 50; ++i) {
+      bool shown = false;
+      for (const std::string& row : tmux.Screen()) shown = shown || row.find(text) != std::string::npos;
+      if (!shown) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+  std::string Command() const { return "sh -c 'cd " + dir.string() + " && exec " QUARX_BINARY " COM0=0'"; }
+
+  std::filesystem::path dir;
+};
+
+TEST_F(MenusE2E, AltFThenPPlaysTheFileChosenFromTheList) {
+  std::ofstream(dir / "a.cmd") << "Echo played from a\n";
+  std::ofstream(dir / "b.txt") << "Echo not this one\n";
+  TmuxSession tmux(Command());
+  if (!tmux.Available()) GTEST_SKIP() << "tmux is not installed";
+  ASSERT_TRUE(tmux.WaitFor("F1=help"));
+  Key(tmux, "M-f");
+  ASSERT_TRUE(tmux.WaitFor(" Load..."));
+  Key(tmux, "p");
+  ASSERT_TRUE(tmux.WaitFor("Play File of Commands"));
+  // No play mask set: every file is listed, in order, under the mask "*.*".
+  const std::vector<std::string> screen = tmux.Screen();
+  int a = -1, b = -1;
+  for (int r = 0; r < static_cast<int>(screen.size()); ++r) {
+    if (screen[r].find("\u2502 a.cmd") != std::string::npos) a = r;
+    if (screen[r].find("\u2502 b.txt") != std::string::npos) b = r;
+  }
+  EXPECT_GE(a, 0);
+  EXPECT_EQ(b, a + 1);
+  EXPECT_TRUE(tmux.WaitFor(" *.* "));
+  // Into the list (Alt-F), the first Down takes the cursor row's name into
+  // the File Name field, Enter accepts.
+  Key(tmux, "M-f");
+  Key(tmux, "Down");
+  Key(tmux, "Enter");
+  EXPECT_TRUE(tmux.WaitFor("played from a"));
+  EXPECT_FALSE(tmux.WaitFor("not this one", std::chrono::milliseconds(300)));
+
+  Key(tmux, "Escape");
+  tmux.Type("Quit");
+  tmux.SendKeys({"Enter"});
+  EXPECT_EQ(tmux.Wait(), 0);
+}
+
+TEST_F(MenusE2E, F6OpensBreakpointsAndF10TheMenuBar) {
+  TmuxSession tmux(Command());
+  if (!tmux.Available()) GTEST_SKIP() << "tmux is not installed";
+  ASSERT_TRUE(tmux.WaitFor("F1=help"));
+  Key(tmux, "F6");
+  ASSERT_TRUE(tmux.WaitFor(" Breakpoints "));
+  EXPECT_TRUE(tmux.WaitFor("Delete All"));
+  Key(tmux, "Escape");
+  EXPECT_TRUE(Gone(tmux, "Delete All"));
+  Key(tmux, "F10");
+  Key(tmux, "Enter");  // the bar opens on File; Enter drops it down
+  EXPECT_TRUE(tmux.WaitFor(" Load..."));
+  Key(tmux, "Escape");
+  Key(tmux, "Escape");
+  tmux.Type("Quit");
+  tmux.SendKeys({"Enter"});
+  EXPECT_EQ(tmux.Wait(), 0);
+}
+
+TEST_F(MenusE2E, AClickOnAMenuTitleOpensIt) {
+  TmuxSession tmux(Command());
+  if (!tmux.Available()) GTEST_SKIP() << "tmux is not installed";
+  ASSERT_TRUE(tmux.WaitFor("F1=help"));
+  // Press and release on "Memory" (columns 12 to 19 of row 0).
+  tmux.SendKeys(Mouse(0, 14, 0));
+  tmux.SendKeys(Mouse(3, 14, 0));
+  ASSERT_TRUE(tmux.WaitFor(" Dump Next         F2 "));
+  EXPECT_TRUE(tmux.WaitFor(" Refresh Watch "));
+  // A click on one of its entries runs it: "Dump Next" dumps.
+  const std::vector<std::string> screen = tmux.Screen();
+  int row = -1;
+  for (int r = 0; r < static_cast<int>(screen.size()); ++r)
+    if (screen[r].find(" Dump Next ") != std::string::npos) row = r;
+  ASSERT_GE(row, 0);
+  tmux.SendKeys(Mouse(0, 16, row));
+  tmux.SendKeys(Mouse(3, 16, row));
+  EXPECT_TRUE(tmux.WaitFor("0000  00 00 00"));
+  EXPECT_TRUE(Gone(tmux, " Refresh Watch "));
+  tmux.Type("Quit");
+  tmux.SendKeys({"Enter"});
+  EXPECT_EQ(tmux.Wait(), 0);
+}
+
+}  // namespace
+}  // namespace quarx::e2e
