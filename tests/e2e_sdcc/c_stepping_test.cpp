@@ -1,0 +1,128 @@
+// The two-module C program, compiled and linked by SDCC at build time, runs
+// on a qxemu board: the debugger loads its Intel HEX, plays what qxsdcc made
+// of the compiler's files, and Next in Source mode walks main() C line by C
+// line while the emulated CPU executes it.  Each stop must be the first
+// byte of the next C line as the compiler's own records give it, and the
+// viewer must show that line's text.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../core/test_debugger.h"
+#include "../support/played_commands.h"
+#include "../support/qxemu_board.h"
+#include "core/layout.h"
+#include "link/link.h"
+#include "source/viewer_rows.h"
+#include "tool_oracles.h"
+#include "z80/registers.h"
+
+namespace quarx::testing {
+namespace {
+
+class CSteppingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = std::filesystem::temp_directory_path() / ("quarx-sdcc-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    home = std::filesystem::current_path();
+    const std::string link = (dir / "board.link").string();
+    board = std::make_unique<QxemuBoard>(
+        QXEMU_BINARY, link, std::vector<std::string>{"--summary", (dir / "summary").string()});
+    ASSERT_TRUE(board->Ready());
+    ::setenv("QUARX_COM1", link.c_str(), 1);
+    ASSERT_GE(d().link().LinkOpen(1, 57600), 0);
+    ASSERT_EQ(ConnectTarget(d()), err::kOk);
+  }
+  void TearDown() override {
+    debugger.reset();
+    board.reset();
+    std::filesystem::current_path(home);
+    std::filesystem::remove_all(dir);
+  }
+
+  Debugger& d() { return debugger->d(); }
+  Status Run(const std::string& line) { return debugger->Run(line.c_str()); }
+  std::uint16_t PC() { return d().regs().CurrentPC.offset; }
+  int PCRow() {
+    for (int r = 0; r < d().ViewerWindow.height; ++r)
+      if (d().rows().LineFlags[r] & ViewerRows::kPCRow) return r;
+    return -1;
+  }
+  std::vector<std::uint8_t> Read(std::uint16_t offset, unsigned count) {
+    std::vector<std::uint8_t> bytes(count);
+    EXPECT_EQ(d().link().ReadTargetMemory(bytes.data(), count, {0, offset}), err::kOk);
+    return bytes;
+  }
+
+  std::filesystem::path dir, home;
+  std::unique_ptr<TestDebugger> debugger = std::make_unique<TestDebugger>();
+  std::unique_ptr<QxemuBoard> board;
+};
+
+TEST_F(CSteppingTest, NextWalksMainLineByLineOnTheBoard) {
+  using qxtest::kSdcc;
+  ASSERT_EQ(Run("Load " + kSdcc + "prog.ihx"), err::kOk);
+  const std::string commands = (dir / "prog.cmd").string();
+  qxtest::RunResult run = qxtest::Run(std::string(QXSDCC) + " " + kSdcc + "prog.noi " + kSdcc +
+                                      "crt0.rst " + kSdcc + "main.rst " + kSdcc + "util.rst -o " +
+                                      commands);
+  ASSERT_EQ(run.status, 0) << run.err;
+  // The command file names the sources as the compiler saw them, in the
+  // directory it ran in.
+  std::filesystem::current_path(qxtest::kSources + "/sdcc");
+  PlayCommandFile(*debugger, commands);
+  ASSERT_EQ(Run("Mode 2"), err::kOk);
+
+  // Start-up code first, up to main.
+  std::map<std::string, unsigned> symbols = qxtest::SdccMapSymbols();
+  const unsigned main_at = symbols.at("_main");
+  ASSERT_EQ(Run("Break _main"), err::kOk);
+  ASSERT_EQ(Run("Go"), err::kOk);
+  ASSERT_EQ(PC(), main_at);
+  ASSERT_EQ(Run("Break -_main"), err::kOk);
+
+  // Where the compiler put each C line; line 13 (the for loop) comes in two
+  // pieces, the start and the step with the test.
+  std::map<unsigned, std::vector<unsigned>> pieces;
+  for (auto [line, address] : qxtest::CLineStarts("main")) pieces[line].push_back(address);
+  for (auto& [line, addresses] : pieces) std::sort(addresses.begin(), addresses.end());
+  ASSERT_EQ(pieces[13].size(), 2u);
+  ASSERT_EQ(pieces[12].at(0), main_at);
+  std::vector<std::string> source = qxtest::ReadLines(qxtest::kSources + "/sdcc/main.c");
+
+  // main() in the order C runs it: four passes through the loop.
+  const struct {
+    unsigned line, piece;
+  } order[] = {{12, 0}, {13, 0}, {14, 0}, {13, 1}, {14, 0}, {13, 1}, {14, 0}, {13, 1},
+               {14, 0}, {13, 1}, {15, 0}, {18, 0}};
+  bool first = true;
+  for (const auto& at : order) {
+    SCOPED_TRACE("main.c:" + std::to_string(at.line));
+    if (!first) ASSERT_EQ(Run("Next"), err::kOk);
+    first = false;
+    const unsigned address = pieces.at(at.line).at(at.piece);
+    ASSERT_EQ(PC(), address);
+    int row = PCRow();
+    ASSERT_GE(row, 0);
+    char prefix[16];
+    std::snprintf(prefix, sizeof prefix, "   %04X ", address);
+    std::string text = prefix + source.at(at.line - 1);
+    text.erase(text.find_last_not_of(' ') + 1);
+    EXPECT_EQ(debugger->WindowRow(d().ViewerWindow, row), text);
+  }
+
+  // The program really ran: the table holds twice(i), total their sum.
+  EXPECT_EQ(Read(symbols.at("_table"), 4), (std::vector<std::uint8_t>{0, 2, 4, 6}));
+  EXPECT_EQ(Read(symbols.at("_total"), 2), (std::vector<std::uint8_t>{12, 0}));
+}
+
+}  // namespace
+}  // namespace quarx::testing
