@@ -34,6 +34,11 @@ class MenusE2E : public ::testing::Test {
     std::snprintf(bytes, sizeof bytes, "%x %x %x", 32 + button, 33 + column, 33 + row);
     return {"-H", "1b", "5b", "4d", bytes};
   }
+  static void Quit(TmuxSession& tmux) {
+    tmux.Type("Quit");
+    tmux.SendKeys({"Enter"});
+    EXPECT_EQ(tmux.Wait(), 0);
+  }
   // Polls until no row shows text.
   static bool Gone(TmuxSession& tmux, const std::string& text) {
     for (int i = 0; i < 50; ++i) {
@@ -78,9 +83,7 @@ TEST_F(MenusE2E, AltFThenPPlaysTheFileChosenFromTheList) {
   EXPECT_FALSE(tmux.WaitFor("not this one", std::chrono::milliseconds(300)));
 
   Key(tmux, "Escape");
-  tmux.Type("Quit");
-  tmux.SendKeys({"Enter"});
-  EXPECT_EQ(tmux.Wait(), 0);
+  Quit(tmux);
 }
 
 TEST_F(MenusE2E, F6OpensBreakpointsAndF10TheMenuBar) {
@@ -97,9 +100,7 @@ TEST_F(MenusE2E, F6OpensBreakpointsAndF10TheMenuBar) {
   EXPECT_TRUE(tmux.WaitFor(" Load..."));
   Key(tmux, "Escape");
   Key(tmux, "Escape");
-  tmux.Type("Quit");
-  tmux.SendKeys({"Enter"});
-  EXPECT_EQ(tmux.Wait(), 0);
+  Quit(tmux);
 }
 
 TEST_F(MenusE2E, AClickOnAMenuTitleOpensIt) {
@@ -121,9 +122,7 @@ TEST_F(MenusE2E, AClickOnAMenuTitleOpensIt) {
   tmux.SendKeys(Mouse(3, 16, row));
   EXPECT_TRUE(tmux.WaitFor("0000  00 00 00"));
   EXPECT_TRUE(Gone(tmux, " Refresh Watch "));
-  tmux.Type("Quit");
-  tmux.SendKeys({"Enter"});
-  EXPECT_EQ(tmux.Wait(), 0);
+  Quit(tmux);
 }
 
 }  // namespace
