@@ -13,16 +13,25 @@ const std::string kSources = QX_SOURCES;
 
 std::uint32_t Hex(const std::string& text) { return std::stoul(text, nullptr, 16); }
 
+namespace {
+
+// Name and hexadecimal value of every line of a map that matches `line`,
+// whose first group is the value and second the name.
+std::map<std::string, unsigned> MapValues(const std::string& path, const std::regex& line) {
+  std::map<std::string, unsigned> values;
+  std::smatch match;
+  for (const auto& text : ReadLines(path)) {
+    if (std::regex_match(text, match, line)) values[match[2]] = Hex(match[1]);
+  }
+  return values;
+}
+
+}  // namespace
+
 // --- SDCC -------------------------------------------------------------------
 
 std::map<std::string, unsigned> SdccMapSymbols() {
-  std::map<std::string, unsigned> values;
-  std::regex map_line(R"(\s+([0-9A-F]{8})\s+(\S+).*)");
-  std::smatch match;
-  for (const auto& line : ReadLines(kSdcc + "prog.map")) {
-    if (std::regex_match(line, match, map_line)) values[match[2]] = Hex(match[1]);
-  }
-  return values;
+  return MapValues(kSdcc + "prog.map", std::regex(R"(\s+([0-9A-F]{8})\s+(\S+).*)"));
 }
 
 std::map<unsigned, unsigned> CdbAssemblerLines(const std::string& module) {
@@ -71,13 +80,7 @@ std::map<std::pair<std::string, std::string>, unsigned> MapParts() {
 }
 
 std::map<std::string, unsigned> GnuMapSymbols() {
-  std::map<std::string, unsigned> symbols;
-  std::regex symbol(R"(\s+0x([0-9a-f]+)\s+(\w+)( = \.)?)");
-  std::smatch match;
-  for (const auto& line : ReadLines(kGnu + "prog.map")) {
-    if (std::regex_match(line, match, symbol)) symbols[match[2]] = Hex(match[1]);
-  }
-  return symbols;
+  return MapValues(kGnu + "prog.map", std::regex(R"(\s+0x([0-9a-f]+)\s+(\w+)( = \.)?)"));
 }
 
 namespace {
