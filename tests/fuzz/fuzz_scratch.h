@@ -1,0 +1,45 @@
+// A scratch directory that is the current directory while a harness runs
+// (so any file the code under test names lands there) and is removed at
+// exit.
+#pragma once
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace quarx::fuzz {
+inline const std::filesystem::path& ScratchDirectory() {
+  static const std::filesystem::path dir = [] {
+    char name[] = "/tmp/quarx-fuzz-XXXXXX";
+    std::filesystem::path made = ::mkdtemp(name);
+    std::filesystem::current_path(made);
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::current_path("/", ignored);
+      std::filesystem::remove_all(ScratchDirectory(), ignored);
+    });
+    return made;
+  }();
+  return dir;
+}
+
+// Empties the scratch directory, so inputs that create files cannot fill it.
+inline void ClearScratch() {
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::directory_iterator(ScratchDirectory(), ignored))
+    std::filesystem::remove_all(entry.path(), ignored);
+}
+
+// Writes bytes into a file of the scratch directory; returns its name.
+inline std::string WriteScratchFile(const char* name, const std::uint8_t* data, std::size_t size) {
+  std::string path = (ScratchDirectory() / name).string();
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(data),
+                                              static_cast<std::streamsize>(size));
+  return path;
+}
+
+}  // namespace quarx::fuzz
