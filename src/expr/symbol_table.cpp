@@ -21,6 +21,8 @@ bool Before(TargetAddress a, TargetAddress b) {
 
 }  // namespace
 
+Symbols::Symbols(Debugger& d) : d_(d), names_(d.alloc()) {}
+
 std::size_t Symbols::FoldedHash::operator()(std::string_view name) const {
   std::size_t hash = 14695981039346656037ull;  // FNV-1a over the upper-case spelling
   for (char c : name) hash = (hash ^ static_cast<unsigned char>(Folded(c))) * 1099511628211ull;
@@ -88,24 +90,6 @@ SymbolLookup Symbols::FindSymbolByValue(TargetAddress address, LookupMode mode) 
   return {candidate >= 0, candidate >= 0 ? candidate : stop};
 }
 
-const char* Symbols::StoreName(std::string_view name) {
-  int needed = static_cast<int>(name.size()) + 1;
-  if (needed > poolRemaining_) {
-    auto* block = static_cast<PoolBlock*>(d_.alloc().TrackedAlloc(sizeof(PoolBlock)));
-    if (block == nullptr) return nullptr;
-    block->previous = pool_;
-    pool_ = block;
-    poolRemaining_ = kPoolBlockText;
-    poolNext_ = block->text;
-  }
-  char* stored = poolNext_;
-  std::memcpy(stored, name.data(), name.size());
-  stored[name.size()] = '\0';
-  poolNext_ += needed;
-  poolRemaining_ -= needed;
-  return stored;
-}
-
 Status Symbols::Grow() {
   std::uint64_t capacity = std::uint64_t{capacity_} + kGrowthStep;
   std::uint64_t bytes = capacity * sizeof(SymbolRecord);
@@ -153,7 +137,7 @@ Status Symbols::AddSymbol(std::string_view name, TargetAddress address, std::uin
   if (SymbolLookup old = FindSymbolByName(name); old.found) {
     stored = records_[old.index].name;  // the old spelling stays
     RemoveAt(old.index);
-  } else if ((stored = StoreName(name)) == nullptr) {
+  } else if ((stored = names_.Store(name)) == nullptr) {
     return err::kOutOfMemory;
   }
   int position = FindSymbolByValue(address, LookupExact).index;
@@ -215,23 +199,11 @@ void Symbols::WriteSymbolDefs(std::FILE* recordFile) {
 
 void Symbols::ClearSymbols() {
   if (records_ != nullptr) d_.alloc().TrackedFree(records_);
-  while (pool_ != nullptr) {
-    PoolBlock* previous = pool_->previous;
-    d_.alloc().TrackedFree(pool_);
-    pool_ = previous;
-  }
+  names_.Clear();
   records_ = nullptr;
   count_ = capacity_ = 0;
-  poolRemaining_ = 0;
-  poolNext_ = nullptr;
   byName_.clear();
   bases_.clear();
-}
-
-int Symbols::PoolBlocks() const {
-  int blocks = 0;
-  for (const PoolBlock* block = pool_; block != nullptr; block = block->previous) ++blocks;
-  return blocks;
 }
 
 }  // namespace quarx

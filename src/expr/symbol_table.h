@@ -18,6 +18,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "core/name_pool.h"
 #include "core/status.h"
 #include "link/target_address.h"
 
@@ -51,9 +52,8 @@ struct SymbolLookup {
 class Symbols {
  public:
   static constexpr int kGrowthStep = 256;
-  static constexpr int kPoolBlockText = 1000;
 
-  explicit Symbols(Debugger& d) : d_(d) {}
+  explicit Symbols(Debugger& d);
   ~Symbols() { ClearSymbols(); }
   Symbols(const Symbols&) = delete;
   Symbols& operator=(const Symbols&) = delete;
@@ -87,7 +87,7 @@ class Symbols {
   int Count() const { return static_cast<int>(count_); }
   int Capacity() const { return static_cast<int>(capacity_); }
   const SymbolRecord& Record(int index) const { return records_[index]; }
-  int PoolBlocks() const;
+  int PoolBlocks() const { return names_.Blocks(); }
 
   std::uint8_t CaseSensitive = 1;     // 0: names stored in upper case, matched in any case
   std::uint8_t AutoGenerateFlag = 0;  // 1: AutoSymbol labels branch targets
@@ -96,11 +96,6 @@ class Symbols {
   char AddressText[12] = {};
 
  private:
-  struct PoolBlock {
-    PoolBlock* previous;
-    char text[kPoolBlockText];
-  };
-
   // Name keys match ignoring letter case, so one key holds every spelling
   // the case rule may have to choose among.
   struct FoldedHash {
@@ -114,7 +109,6 @@ class Symbols {
   // Base symbols by (page, offset), with how many share that address.
   using BaseIndex = std::map<std::pair<std::uint8_t, std::uint16_t>, int>;
 
-  const char* StoreName(std::string_view name);
   Status Grow();
   int IndexOf(const char* name, TargetAddress address) const;
   int LowerBound(TargetAddress address) const;
@@ -126,9 +120,7 @@ class Symbols {
   SymbolRecord* records_ = nullptr;
   std::uint32_t count_ = 0;
   std::uint32_t capacity_ = 0;
-  PoolBlock* pool_ = nullptr;
-  int poolRemaining_ = 0;
-  char* poolNext_ = nullptr;
+  NamePool names_;
   NameIndex byName_;
   BaseIndex bases_;
 };

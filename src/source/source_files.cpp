@@ -24,36 +24,19 @@ bool Below(const LineRecord& r, std::uint8_t page, std::uint16_t offset) {
 
 }  // namespace
 
+SourceFiles::SourceFiles(Debugger& d) : d_(d), names_(d.alloc()) {}
+
 int SourceFiles::FindSourceFile(std::string_view name) const {
   for (int i = 0; i < fileCount_; ++i)
     if (SameName(name, files_[i].name)) return i;
   return fileCount_;
 }
 
-const char* SourceFiles::StoreName(std::string_view name) {
-  const int needed = static_cast<int>(name.size()) + 1;
-  if (needed > kPoolBlockText) return nullptr;
-  if (needed > poolRemaining_) {
-    auto* block = static_cast<PoolBlock*>(d_.alloc().TrackedAlloc(sizeof(PoolBlock)));
-    if (block == nullptr) return nullptr;
-    block->previous = pool_;
-    pool_ = block;
-    poolNext_ = block->text;
-    poolRemaining_ = kPoolBlockText;
-  }
-  char* stored = poolNext_;
-  std::memcpy(stored, name.data(), name.size());
-  stored[name.size()] = '\0';
-  poolNext_ += needed;
-  poolRemaining_ -= needed;
-  return stored;
-}
-
 int SourceFiles::AddSourceFile(std::string_view name) {
   const int found = FindSourceFile(name);
   if (found < fileCount_) return found;
   if (fileCount_ == kMaxFiles) return err::kOutOfMemory;
-  const char* stored = StoreName(name);
+  const char* stored = names_.Store(name);
   if (stored == nullptr) return err::kOutOfMemory;
   files_[fileCount_] = {stored, 0};
   return fileCount_++;
@@ -106,13 +89,7 @@ Status SourceFiles::InsertLine(int index, TargetAddress address, int file, std::
 }
 
 void SourceFiles::NoFiles() {
-  while (pool_ != nullptr) {
-    PoolBlock* previous = pool_->previous;
-    d_.alloc().TrackedFree(pool_);
-    pool_ = previous;
-  }
-  poolNext_ = nullptr;
-  poolRemaining_ = 0;
+  names_.Clear();
   if (lines_ != nullptr) d_.alloc().TrackedFree(lines_);
   lines_ = nullptr;
   for (FileEntry& f : files_) f = {};

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/name_pool.h"
 #include "core/status.h"
 #include "link/target_address.h"
 
@@ -28,9 +29,8 @@ class SourceFiles {
   // The most records the table was ever allowed; converters are written
   // against this limit.
   static constexpr int kMaxLines = 10833;
-  static constexpr int kPoolBlockText = 1000;
 
-  explicit SourceFiles(Debugger& d) : d_(d) {}
+  explicit SourceFiles(Debugger& d);
   ~SourceFiles() { NoFiles(); }
   SourceFiles(const SourceFiles&) = delete;
   SourceFiles& operator=(const SourceFiles&) = delete;
@@ -72,19 +72,10 @@ class SourceFiles {
     const char* name = nullptr;
     std::uint32_t lineCount = 0;  // 0 until the viewer counted them
   };
-  struct PoolBlock {
-    PoolBlock* previous;
-    char text[kPoolBlockText];
-  };
-
-  const char* StoreName(std::string_view name);
-
   Debugger& d_;
   std::array<FileEntry, kMaxFiles> files_{};
   int fileCount_ = 0;
-  PoolBlock* pool_ = nullptr;
-  char* poolNext_ = nullptr;
-  int poolRemaining_ = 0;
+  NamePool names_;
   LineRecord* lines_ = nullptr;
   int lineCount_ = 0;
   int rotatingStart_ = 0;
