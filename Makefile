@@ -19,7 +19,7 @@ run: all
 	$(BUILD)/src/quarx COM0=0
 
 test: all
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure --timeout 300 -j $(JOBS)
 
 install: all
 	cmake --install $(BUILD) --prefix $(PREFIX)
