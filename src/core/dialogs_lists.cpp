@@ -21,29 +21,6 @@ constexpr char kWatchFormats[] = "iuxcIUX";
 
 Debugger& D(MenuRun& run) { return *static_cast<Debugger*>(run.owner); }
 
-// Draws one row of text; as the cursor row it also puts number into the
-// linked field, so Delete acts on the row under the cursor.
-int TextRow(MenuRun& run, MenuItem& list, int state, int index, int active, const char* text,
-            int number) {
-  TextWindow& w = run.window;
-  const int row = index - list.extra;
-  if (state >= kActivateEnter || row < 0 || row >= list.height) return MenuContinue;
-  const bool focused = state != kDrawNormal;
-  if (focused && active && index < list.value && list.linkedField != nullptr) {
-    MenuItem& field = *list.linkedField;
-    std::snprintf(field.buffer, field.bufferSize, "%u", number);
-    field.kind(run, field, kDrawNormal);
-  }
-  const std::uint8_t saved = w.currentColour;
-  w.currentColour = focused ? w.selectColour : w.normalColour;
-  WindowGoto(w, list.column, list.row + row);
-  PutPlainText(w, text, static_cast<int>(strnlen(text, list.width - 1)));
-  while (w.cursorColumn < list.column + list.width - 1) PutPlainText(w, " ", 1);
-  w.currentColour = saved;
-  if (focused) WindowGoto(w, list.column, list.row + row);
-  return MenuContinue;
-}
-
 // The table index of the index-th used watch, or -1.
 int UsedWatch(const Watches& w, int index) {
   for (int i = 0; i < Watches::kMaxWatches; ++i)
@@ -62,7 +39,9 @@ int WatchRow(MenuRun& run, MenuItem& list, int state, int index, int active) {
     if (n < 15) std::memset(text + n, ' ', 15 - n);
     std::snprintf(text + 15, sizeof text - 15, "%4X  %%%c   %c", r.count, r.format, r.window);
   }
-  return TextRow(run, list, state, index, active, text, i + 1);
+  char number[12];
+  std::snprintf(number, sizeof number, "%u", i + 1);
+  return ListTextRow(run, list, state, index, active, text, index < list.value ? number : nullptr);
 }
 
 int BreakpointRow(MenuRun& run, MenuItem& list, int state, int index, int active) {
@@ -75,7 +54,9 @@ int BreakpointRow(MenuRun& run, MenuItem& list, int state, int index, int active
     number = r.number;
     std::snprintf(text, sizeof text, "#%u) %s", r.number, FormatAddress(d, r.address));
   }
-  return TextRow(run, list, state, index, active, text, number);
+  char key[12];
+  std::snprintf(key, sizeof key, "%u", number);
+  return ListTextRow(run, list, state, index, active, text, index < list.value ? key : nullptr);
 }
 
 int UsedWatchCount(const Watches& w) {

@@ -25,15 +25,14 @@ int RegisterCount() {
 // fields, which follow the list in the table.
 int RegisterRow(MenuRun& run, MenuItem& list, int state, int index, int active) {
   Debugger& d = *static_cast<Debugger*>(run.owner);
-  TextWindow& w = run.window;
   const int row = index - list.extra;
   if (state >= kActivateEnter || row < 0 || row >= list.height) return MenuContinue;
   const bool present = index >= 0 && index < list.value;
   const bool focused = state != kDrawNormal;
-  char text[kWprintfLimit] = "";
+  char text[kWprintfLimit] = " ";
   if (present) {
     const unsigned value = d.regs().RegisterValue(index);
-    std::snprintf(text, sizeof text, "%s = %X", RegisterTable[index].name, value);
+    std::snprintf(text, sizeof text, " %s = %X", RegisterTable[index].name, value);
     if (focused && active) {
       Menus& m = d.menus();
       std::snprintf(m.RegisterText, kFieldSize, "%s", RegisterTable[index].name);
@@ -41,14 +40,7 @@ int RegisterRow(MenuRun& run, MenuItem& list, int state, int index, int active) 
       for (MenuItem* field : {list.linkedField, list.linkedField + 1}) field->kind(run, *field, kDrawNormal);
     }
   }
-  const std::uint8_t saved = w.currentColour;
-  w.currentColour = focused ? w.selectColour : w.normalColour;
-  WindowGoto(w, list.column, list.row + row);
-  wprintf(w, " ");
-  PutPlainText(w, text, static_cast<int>(strnlen(text, list.width - 2)));
-  while (w.cursorColumn < list.column + list.width - 1) PutPlainText(w, " ", 1);
-  w.currentColour = saved;
-  if (focused) WindowGoto(w, list.column, list.row + row);
+  DrawListRow(run, list, row, focused, text);
   return MenuContinue;
 }
 

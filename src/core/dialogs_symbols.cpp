@@ -22,31 +22,15 @@ Debugger& D(MenuRun& run) { return *static_cast<Debugger*>(run.owner); }
 // when the row becomes the current one.
 int SymbolRow(MenuRun& run, MenuItem& list, int state, int index, int active) {
   Debugger& d = D(run);
-  TextWindow& w = run.window;
-  const int row = index - list.extra;
-  if (state >= kActivateEnter || row < 0 || row >= list.height) return MenuContinue;
   const auto& rows = d.menus().SymbolList;
   const bool present = index >= 0 && index < static_cast<int>(rows.size());
-  const bool focused = state != kDrawNormal;
-  if (focused && active && present && list.linkedField != nullptr) {
-    MenuItem& field = *list.linkedField;
-    std::snprintf(field.buffer, field.bufferSize, "%s", rows[index]->name);
-    field.kind(run, field, kDrawNormal);
-  }
   char text[kWprintfLimit] = "";
   if (present) {
     const SymbolRecord& r = *rows[index];
     std::snprintf(text, sizeof text, "%-8s%s %s", FormatAddress(d, r.address), r.name,
                   r.kind == kBaseSymbol ? "base" : "    ");
   }
-  const std::uint8_t saved = w.currentColour;
-  w.currentColour = focused ? w.selectColour : w.normalColour;
-  WindowGoto(w, list.column, list.row + row);
-  PutPlainText(w, text, static_cast<int>(strnlen(text, list.width - 1)));
-  while (w.cursorColumn < list.column + list.width - 1) PutPlainText(w, " ", 1);
-  w.currentColour = saved;
-  if (focused) WindowGoto(w, list.column, list.row + row);
-  return MenuContinue;
+  return ListTextRow(run, list, state, index, active, text, present ? rows[index]->name : nullptr);
 }
 
 void BuildSymbolList(Debugger& d) {

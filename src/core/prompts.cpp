@@ -288,6 +288,31 @@ MenuItem ListItem(Menus& m, int row, int column, int width, int height, const ch
   return it;
 }
 
+void DrawListRow(MenuRun& run, const MenuItem& list, int row, bool focused, const char* text) {
+  TextWindow& w = run.window;
+  const std::uint8_t saved = w.currentColour;
+  w.currentColour = focused ? w.selectColour : w.normalColour;
+  WindowGoto(w, list.column, list.row + row);
+  PutPlainText(w, text, static_cast<int>(strnlen(text, list.width - 1)));
+  while (w.cursorColumn < list.column + list.width - 1) PutPlainText(w, " ", 1);
+  w.currentColour = saved;
+  if (focused) WindowGoto(w, list.column, list.row + row);
+}
+
+int ListTextRow(MenuRun& run, MenuItem& list, int state, int index, int active, const char* text,
+                const char* key) {
+  const int row = index - list.extra;
+  if (state >= kActivateEnter || row < 0 || row >= list.height) return MenuContinue;
+  const bool focused = state != kDrawNormal;
+  if (focused && active && key != nullptr && list.linkedField != nullptr) {
+    MenuItem& field = *list.linkedField;
+    std::snprintf(field.buffer, field.bufferSize, "%s", key);
+    field.kind(run, field, kDrawNormal);
+  }
+  DrawListRow(run, list, row, focused, text);
+  return MenuContinue;
+}
+
 void LinkDefaultButton(MenuItem* items, int defaultIndex) {
   if (defaultIndex < 0)
     for (int i = 0; items[i].height != 0; ++i)

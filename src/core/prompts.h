@@ -62,6 +62,17 @@ MenuItem RadioItem(Menus& m, int row, int column, int width, const char* label, 
 MenuItem ListItem(Menus& m, int row, int column, int width, int height, const char* label,
                   int hotLetter, RowOperation rowOperation);
 
+// For the row operations of the dialogs' own lists.  DrawListRow writes
+// text in a row of the list, cut and padded to its width, in the selection
+// colour when focused, and leaves the cursor at the row's start then.
+// ListTextRow draws the row that index shows, if it is in view; as the
+// current row of the active list it first puts key (when not null) into
+// the linked field, so the dialog's buttons act on the row under the
+// cursor.
+void DrawListRow(MenuRun& run, const MenuItem& list, int row, bool focused, const char* text);
+int ListTextRow(MenuRun& run, MenuItem& list, int state, int index, int active, const char* text,
+                const char* key);
+
 // Binds every other button to the default one (items[defaultIndex], or
 // the first button with result 0).
 void LinkDefaultButton(MenuItem* items, int defaultIndex = -1);
