@@ -223,7 +223,9 @@ void TermiosSerialPort::Fill() {
   const int room = kRingSize - held_;
   if (room <= 0) return;
   ssize_t n = ::read(fd_, buffer, static_cast<std::size_t>(room));
-  if (n < 0 && errno == EIO) hungUp_ = true;  // pty master closed
+  // End of file (a hung-up terminal reads as empty although poll reports
+  // input) or EIO: the other end went away.
+  if (n == 0 || (n < 0 && errno == EIO)) hungUp_ = true;
   if (n <= 0) return;
   for (ssize_t i = 0; i < n; ++i) Decode(buffer[i]);
   CheckCounters();
@@ -244,6 +246,11 @@ int TermiosSerialPort::SerialGetByte(int ticks, int wakeFd) {
       --held_;
       return byte;
     }
+    // A device that hung up (an adapter pulled out, a board's pty closed)
+    // delivers nothing more: every read is a line error, so an exchange
+    // fails at once and a run stops waiting for a stop frame that cannot
+    // come.  Opening the port again starts afresh.
+    if (hungUp_) return kSerialLineError;
     // The clock is read only once the ring is empty: a reply's bytes then
     // cost no more than taking them from the ring.
     int timeout = -1;
@@ -253,9 +260,7 @@ int TermiosSerialPort::SerialGetByte(int ticks, int wakeFd) {
       if (elapsed >= static_cast<std::uint32_t>(ticks)) return kSerialTimeout;
       timeout = std::max(1, TicksToMs(static_cast<std::uint32_t>(ticks) - elapsed));
     }
-    // After a hang-up the device stays readable forever: wait only on the
-    // wake descriptor so an absent peer costs no CPU.
-    pollfd p[2] = {{hungUp_ ? -1 : fd_, POLLIN, 0}, {wakeFd, POLLIN, 0}};
+    pollfd p[2] = {{fd_, POLLIN, 0}, {wakeFd, POLLIN, 0}};
     const int ready = poll(p, 2, timeout);
     if (ready < 0 && errno != EINTR) return kSerialTimeout;
     if (ready < 0 && ticks == 0) return kSerialTimeout;  // a signal ends an unlimited wait

@@ -120,7 +120,9 @@ TEST(SerialTermios, SendsAndReceivesEveryByteValue) {
   EXPECT_EQ(0, memcmp(in, out, sizeof out));
 }
 
-TEST(SerialTermios, FlushDropsWhatArrivedAndHangUpIsSilence) {
+// A device whose other end went away reads as a line error every time, so
+// the link fails at once instead of waiting for replies that cannot come.
+TEST(SerialTermios, FlushDropsWhatArrivedAndHangUpIsALineError) {
   PtyPair pty;
   BreakHooks hooks;
   TermiosSerialPort port(hooks);
@@ -132,7 +134,8 @@ TEST(SerialTermios, FlushDropsWhatArrivedAndHangUpIsSilence) {
   close(pty.master);
   close(pty.keep);
   pty.master = pty.keep = -1;
-  EXPECT_EQ(port.SerialGetByte(2), kSerialTimeout);
+  EXPECT_EQ(port.SerialGetByte(2), kSerialLineError);
+  EXPECT_EQ(port.SerialGetByte(0), kSerialLineError);  // even a wait without limit
 }
 
 }  // namespace
