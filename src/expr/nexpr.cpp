@@ -129,7 +129,8 @@ Status Combine(char op, std::uint16_t left, std::uint16_t right, std::uint16_t& 
   switch (op) {
     case '+': result = static_cast<std::uint16_t>(left + right); break;
     case '-': result = static_cast<std::uint16_t>(left - right); break;
-    case '*': result = static_cast<std::uint16_t>(left * right); break;
+    // Unsigned, so that FFFF*FFFF wraps instead of overflowing an int.
+    case '*': result = static_cast<std::uint16_t>(static_cast<unsigned>(left) * right); break;
     case '/':
       if (right == 0) return err::kIllegalValue;
       result = static_cast<std::uint16_t>(left / right);
