@@ -34,6 +34,21 @@ Status RegionDialog(Debugger& d, MenuItem* items, int fieldCount, int checkedCou
   }
 }
 
+// Copy and Fill: the region and a third expression, all three required.
+Status RegionAndValueDialog(Debugger& d, const char* label, int hotLetter, char* text,
+                            const char* keyword, const char* title) {
+  Menus& m = d.menus();
+  MenuItem items[] = {
+      EditItem(m, 2, 4, 52, "Address expression", 'A', m.AddressText),
+      EditItem(m, 5, 4, 52, "Size", 'S', m.SizeText),
+      EditItem(m, 8, 4, 52, label, hotLetter, text),
+      ButtonItem(m, 12, 20, 10, "OK", 'O', 0),
+      ButtonItem(m, 12, 4, 10, "Cancel", 'C', kCancel),
+      MenuItem{},
+  };
+  return RegionDialog(d, items, 3, 3, keyword, title);
+}
+
 }  // namespace
 
 Status MemoryDialog(Debugger& d, const char* keyword) {
@@ -50,30 +65,14 @@ Status MemoryDialog(Debugger& d, const char* keyword) {
 }
 
 Status CopyDialog(Debugger& d) {
-  Menus& m = d.menus();
-  MenuItem items[] = {
-      EditItem(m, 2, 4, 52, "Address expression", 'A', m.AddressText),
-      EditItem(m, 5, 4, 52, "Size", 'S', m.SizeText),
-      EditItem(m, 8, 4, 52, "Destination address", 'D', m.DestinationText),
-      ButtonItem(m, 12, 20, 10, "OK", 'O', 0),
-      ButtonItem(m, 12, 4, 10, "Cancel", 'C', kCancel),
-      MenuItem{},
-  };
-  return RegionDialog(d, items, 3, 3, "Copy", "Copy Memory Region");
+  return RegionAndValueDialog(d, "Destination address", 'D', d.menus().DestinationText, "Copy",
+                              "Copy Memory Region");
 }
 
 Status FillDialog(Debugger& d) {
   Menus& m = d.menus();
   std::strcpy(m.ValueText, "0");
-  MenuItem items[] = {
-      EditItem(m, 2, 4, 52, "Address expression", 'A', m.AddressText),
-      EditItem(m, 5, 4, 52, "Size", 'S', m.SizeText),
-      EditItem(m, 8, 4, 52, "Value", 'V', m.ValueText),
-      ButtonItem(m, 12, 20, 10, "OK", 'O', 0),
-      ButtonItem(m, 12, 4, 10, "Cancel", 'C', kCancel),
-      MenuItem{},
-  };
-  return RegionDialog(d, items, 3, 3, "Fill", "Fill Memory Region");
+  return RegionAndValueDialog(d, "Value", 'V', m.ValueText, "Fill", "Fill Memory Region");
 }
 
 }  // namespace quarx
