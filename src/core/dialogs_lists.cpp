@@ -104,51 +104,31 @@ Status AddWatchDialog(Debugger& d) {
   }
 }
 
-Status WatchesDialog(Debugger& d) {
-  Menus& m = d.menus();
-  MenuItem items[] = {
-      EditItem(m, 2, 4, 15, "Number", 'N', m.ValueText),
-      ListItem(m, 6, 4, 35, 10, "Watch\xC4" "address\xC4" "size\xC4" "fmt\xC4" "window", 'W',
-               WatchRow),
-      ButtonItem(m, 2, 42, 10, "Delete", 'D', kDelete),
-      ButtonItem(m, 5, 42, 10, "Delete All", 'l', kDeleteAll),
-      ButtonItem(m, 8, 42, 10, "Add...", 'A', kAdd),
-      ButtonItem(m, 11, 42, 10, "OK", 'O', kCancel),
-      MenuItem{},
-  };
-  items[1].linkedField = &items[0];
-  LinkDefaultButton(items, 2);
-  bool reset = true;
-  for (;;) {
-    if (reset) {
-      m.ValueText[0] = '\0';
-      items[1].value = UsedWatchCount(d.watches());
-      items[1].extra = items[1].extra2 = 0;
-      reset = false;
-    }
-    d.CommandBuffer[0] = '\0';
-    const int r = RunDialog(d, items, "Watches");
-    if (r == kCancel) return err::kOk;
-    if (r == kAdd) {
-      AddWatchDialog(d);
-    } else if (r == kDeleteAll) {
-      SetCommand(d, "W -");
-    } else if (r == kDelete || r == 0) {
-      if (ValidateExpression(d, items[0]) != err::kOk) continue;
-      SetCommand(d, "W -#%s", m.ValueText);
-    } else {
-      return static_cast<Status>(r);
-    }
-    RunCommandLine(d, d.CommandBuffer);
-    reset = true;
-  }
-}
+namespace {
 
-Status BreakpointsDialog(Debugger& d) {
+// The watch and breakpoint lists: a Number field the list's current row
+// fills, and buttons whose commands ("<letter> -#number", "<letter> -")
+// run at once, Add's through its own dialog.
+struct NumberedListDialog {
+  const char* title;
+  char letter;
+  int listRow, listWidth;
+  const char* listLabel;
+  int listHotLetter;
+  RowOperation rowOperation;
+  int (*count)(Debugger& d);
+  void (*add)(Debugger& d);
+  // The watches empty the Number field and scroll back to the top after
+  // every command; the breakpoints keep both.
+  bool freshAfterCommand;
+};
+
+Status RunNumberedList(Debugger& d, const NumberedListDialog& dialog) {
   Menus& m = d.menus();
   MenuItem items[] = {
       EditItem(m, 2, 4, 15, "Number", 'N', m.ValueText),
-      ListItem(m, 5, 4, 30, 10, "Breakpoint", 'B', BreakpointRow),
+      ListItem(m, dialog.listRow, 4, dialog.listWidth, 10, dialog.listLabel, dialog.listHotLetter,
+               dialog.rowOperation),
       ButtonItem(m, 2, 42, 10, "Delete", 'D', kDelete),
       ButtonItem(m, 5, 42, 10, "Delete All", 'l', kDeleteAll),
       ButtonItem(m, 8, 42, 10, "Add...", 'A', kAdd),
@@ -159,22 +139,44 @@ Status BreakpointsDialog(Debugger& d) {
   LinkDefaultButton(items, 2);
   m.ValueText[0] = '\0';
   for (;;) {
-    items[1].value = d.breakpoints().BreakpointCount;
+    items[1].value = dialog.count(d);
     d.CommandBuffer[0] = '\0';
-    const int r = RunDialog(d, items, "Breakpoints");
+    const int r = RunDialog(d, items, dialog.title);
     if (r == kCancel) return err::kOk;
     if (r == kAdd) {
-      AddressPrompt(d, "Break", "Insert Breakpoint");
+      dialog.add(d);
     } else if (r == kDeleteAll) {
-      SetCommand(d, "B -");
+      SetCommand(d, "%c -", dialog.letter);
     } else if (r == kDelete || r == 0) {
       if (ValidateExpression(d, items[0]) != err::kOk) continue;
-      SetCommand(d, "B -#%s", m.ValueText);
+      SetCommand(d, "%c -#%s", dialog.letter, m.ValueText);
     } else {
       return static_cast<Status>(r);
     }
     RunCommandLine(d, d.CommandBuffer);
+    if (dialog.freshAfterCommand) {
+      m.ValueText[0] = '\0';
+      items[1].extra = items[1].extra2 = 0;
+    }
   }
+}
+
+}  // namespace
+
+Status WatchesDialog(Debugger& d) {
+  static const NumberedListDialog kWatches = {
+      "Watches", 'W', 6, 35, "Watch\xC4" "address\xC4" "size\xC4" "fmt\xC4" "window", 'W',
+      WatchRow, [](Debugger& d) { return UsedWatchCount(d.watches()); },
+      [](Debugger& d) { AddWatchDialog(d); }, true};
+  return RunNumberedList(d, kWatches);
+}
+
+Status BreakpointsDialog(Debugger& d) {
+  static const NumberedListDialog kBreakpoints = {
+      "Breakpoints", 'B', 5, 30, "Breakpoint", 'B', BreakpointRow,
+      [](Debugger& d) { return d.breakpoints().BreakpointCount; },
+      [](Debugger& d) { AddressPrompt(d, "Break", "Insert Breakpoint"); }, false};
+  return RunNumberedList(d, kBreakpoints);
 }
 
 }  // namespace quarx
