@@ -4,7 +4,10 @@
 
 #include "core/debugger.h"
 #include "core/function_keys.h"
+#include "source/viewer.h"
+#include "source/viewer_rows.h"
 #include "ui/window_system.h"
+#include "z80/registers.h"
 
 namespace quarx {
 namespace {
@@ -71,6 +74,15 @@ Status LayoutScreen(Debugger& d) {
   wprintf(d.StatusWindow, "\r%s", rule.c_str());
   DrawBars(d);
   return err::kOk;
+}
+
+void ScreenResized(Debugger& d) {
+  WindowSystem& ui = d.ui();
+  if (ui.RowsFor(d.settings.ScreenLines) == ui.Rows()) return;
+  if (LayoutScreen(d) != err::kOk) return;
+  d.rows().Forget();
+  d.regs().ShowRegisters(&d.RegisterWindow);
+  d.viewer().RefreshForPC();
 }
 
 void DrawBars(Debugger& d) {

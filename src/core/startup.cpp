@@ -84,7 +84,7 @@ int RunDebugger(int argc, char** argv, const ConsoleOpener& openConsole) {
     return 1;
   }
   exits.Arrange([&d] { d.ui().WindowSystemShutdown(); });
-  d.ui().onResize = [&d] { LayoutScreen(d); };
+  d.ui().onResize = [&d] { ScreenResized(d); };
   d.ui().MouseReset();
   exits.Arrange([&d] { d.ui().MouseHide(); });
   d.ui().MouseShow();

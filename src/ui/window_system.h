@@ -40,6 +40,8 @@ class WindowSystem {
   void WindowSystemShutdown();
   const std::string& InitError() const { return initError_; }
   int Rows() const { return rows_; }
+  // The rows WindowSystemInit(lines) would open on the terminal as it is now.
+  int RowsFor(int lines) const { return ChooseRows(lines); }
 
   // Cell services, screen coordinates.  Cells outside the grid are ignored
   // (writes) or read as a blank (reads).

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "link/link.h"
 #include "test_debugger.h"
+#include "z80/registers.h"
 
 namespace quarx {
 namespace {
@@ -44,6 +46,33 @@ TEST(ScreenLayout, TooSmallATerminalIsFatal) {
   EXPECT_EQ(LayoutScreen(d), err::kFatalError);
   Debugger narrow(std::make_unique<MemoryConsole>(25, 79));
   EXPECT_EQ(LayoutScreen(narrow), err::kFatalError);
+}
+
+TEST(ScreenLayout, AResizeThatKeepsTheRowsKeepsTheScreen) {
+  testing::TestDebugger t;
+  ASSERT_EQ(t.d().link().LinkOpen(0, 0), kLinkSimulation);
+  t.d().regs().ShowRegisters(&t.d().RegisterWindow);
+  ASSERT_EQ(t.Run("Value 1234"), err::kOk);
+  const std::string registers = t.Row(1), data = t.LastDataLine();
+  ASSERT_NE(data, "");
+  t.console().Resize(25, 100);
+  ScreenResized(t.d());
+  EXPECT_EQ(t.Row(1), registers);
+  EXPECT_EQ(t.LastDataLine(), data);
+}
+
+TEST(ScreenLayout, AResizeThatChangesTheRowsDrawsTheScreenAgain) {
+  testing::TestDebugger t(50);
+  ASSERT_EQ(t.d().link().LinkOpen(0, 0), kLinkSimulation);
+  t.d().settings.ScreenLines = 50;
+  ASSERT_EQ(LayoutScreen(t.d()), err::kOk);
+  ASSERT_EQ(t.d().settings.ScreenLines, 50);
+  t.console().Resize(30, 100);
+  ScreenResized(t.d());
+  EXPECT_EQ(t.d().settings.ScreenLines, 25);
+  EXPECT_EQ(t.d().CommandWindow.top, 23);
+  EXPECT_EQ(t.WindowRow(t.d().RegisterWindow, 0).substr(0, 8), " A   BC ");
+  EXPECT_NE(t.WindowRow(t.d().ViewerWindow, 0).find("NOP"), std::string::npos);
 }
 
 }  // namespace
