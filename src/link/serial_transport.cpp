@@ -93,6 +93,12 @@ Status SerialTransport::Attempt(const Frame& request, Frame& reply, bool run, Te
     if (c == kSerialLineError) return err::kCommError;
     if (c == kSerialWoken) {
       SendKeys();
+      // Ctrl-C, or a hang-up of the terminal, whose input then stays
+      // readable for ever: end the wait now rather than spin on it.
+      if (BreakFlag) {
+        d_.PendingError = err::kAborted;
+        return err::kAborted;
+      }
       continue;
     }
     if (c == kSerialTimeout) {

@@ -21,6 +21,7 @@
 #include <cstring>
 #include <thread>
 
+#include "link/break_flag.h"
 #include "ui/cp437.h"
 #include "ui/key_sequences.h"
 
@@ -256,10 +257,13 @@ void TerminalConsole::WaitInput(int timeoutMs, bool keys, bool mouse) {
           std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
       if (left <= 0) return;
     }
-    if (inputClosed_) {  // nothing will come; do not spin
-      std::this_thread::sleep_for(std::chrono::milliseconds(left < 0 ? 1000 : left));
-      if (timeoutMs >= 0) return;
-      continue;
+    if (inputClosed_) {
+      // Nothing will come.  The hang-up raised at the end of input is ending
+      // the program: return for the caller to see it.  Without that flag,
+      // wait a while first, so that a caller looping on input does not spin.
+      if (!TerminateFlag)
+        std::this_thread::sleep_for(std::chrono::milliseconds(left < 0 ? 1000 : left));
+      return;
     }
     // A resize interrupts the wait (the library's SIGWINCH handler).
     pollfd p{inputFd_, POLLIN, 0};

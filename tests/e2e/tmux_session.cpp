@@ -89,4 +89,8 @@ int TmuxSession::Wait(std::chrono::milliseconds limit) {
   return -1;
 }
 
+void TmuxSession::KillSession() {
+  if (available_) Tmux("kill-session -t " + name_);
+}
+
 }  // namespace quarx::e2e

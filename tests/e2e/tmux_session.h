@@ -26,6 +26,10 @@ class TmuxSession {
   // Waits for the program to end; its exit status, or -1 on time-out.
   int Wait(std::chrono::milliseconds limit = std::chrono::seconds(5));
 
+  // Closes the terminal under the program, as closing its window does: the
+  // session goes and the program's terminal hangs up.
+  void KillSession();
+
  private:
   std::string Tmux(const std::string& args);
   std::string name_;
