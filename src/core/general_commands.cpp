@@ -179,7 +179,7 @@ Status CmdDos(Debugger& d, const char*) {
   const char* path = std::getenv("SHELL");
   if (path == nullptr || *path == '\0') path = "/bin/sh";
   ui.console().Suspend();
-  std::printf("Type EXIT to return to Quarx\n");
+  std::printf("\nType EXIT to return to Quarx\n");  // below what the terminal shows
   std::fflush(stdout);
   char* argv[] = {const_cast<char*>(path), nullptr};
   pid_t child = 0;

@@ -49,6 +49,29 @@ TEST(StartupE2E, LayoutPromptErrorBoxAndQuit) {
   EXPECT_EQ(tmux.Wait(), 0);
 }
 
+// The shell gets the terminal back below what it showed before the screen
+// came up; the debugger's note to the user stands on a line of its own.
+TEST(StartupE2E, DosShellNoteIsNotWrittenOverOldText) {
+  TmuxSession tmux("SHELL=/bin/sh " + std::string(QUARX_BINARY) + " COM0=0");
+  if (!tmux.Available()) GTEST_SKIP() << "tmux is not installed";
+  ASSERT_TRUE(tmux.WaitFor("F1=help"));
+  tmux.Type("DOS");
+  tmux.SendKeys({"Enter"});
+  ASSERT_TRUE(tmux.WaitFor("Type EXIT to return to Quarx"));
+  bool alone = false;
+  for (std::string line : tmux.Screen()) {
+    line.erase(line.find_last_not_of(' ') + 1);
+    if (line == "Type EXIT to return to Quarx") alone = true;
+  }
+  EXPECT_TRUE(alone);
+  tmux.Type("exit");
+  tmux.SendKeys({"Enter"});
+  ASSERT_TRUE(tmux.WaitFor("F1=help"));
+  tmux.Type("Quit");
+  tmux.SendKeys({"Enter"});
+  EXPECT_EQ(tmux.Wait(), 0);
+}
+
 }  // namespace
 }  // namespace quarx::e2e
 
