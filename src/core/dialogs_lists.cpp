@@ -90,18 +90,16 @@ Status AddWatchDialog(Debugger& d) {
   items[n++] = RadioItem(m, 6, 30, 22, "Register Window", 'R', &m.WatchPosition, 1);
   items[n++] = ButtonItem(m, 11, 42, 10, "OK", 'O', 0);
   items[n++] = ButtonItem(m, 14, 42, 10, "Cancel", 'C', kCancel);
-  LinkDefaultButton(items);
-  for (;;) {
-    d.CommandBuffer[0] = '\0';
-    const int r = RunDialog(d, items, "Add Watch");
-    if (r == kCancel) return err::kOk;
-    if (r != 0) return static_cast<Status>(r);
-    if (ValidateExpression(d, items[0]) != err::kOk || ValidateExpression(d, items[1]) != err::kOk)
-      continue;
-    SetCommand(d, "Watch %s %s %%%c%c", m.AddressText, m.SizeText,
-               kWatchFormats[m.WatchFormat % 7], m.WatchPosition ? 'r' : 'd');
-    return err::kOk;
-  }
+  return RunCommandDialog(
+      d, items, "Add Watch",
+      [&] {
+        return ValidateExpression(d, items[0]) == err::kOk &&
+               ValidateExpression(d, items[1]) == err::kOk;
+      },
+      [&] {
+        SetCommand(d, "Watch %s %s %%%c%c", m.AddressText, m.SizeText,
+                   kWatchFormats[m.WatchFormat % 7], m.WatchPosition ? 'r' : 'd');
+      });
 }
 
 namespace {

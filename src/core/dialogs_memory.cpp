@@ -17,21 +17,16 @@ constexpr int kCancel = -1;
 // line from the keyword and the texts of the checked fields, in order.
 Status RegionDialog(Debugger& d, MenuItem* items, int fieldCount, int checkedCount,
                     const char* keyword, const char* title) {
-  LinkDefaultButton(items);
-  for (;;) {
-    d.CommandBuffer[0] = '\0';
-    const int r = RunDialog(d, items, title);
-    if (r == kCancel) return err::kOk;
-    if (r != 0) return static_cast<Status>(r);
-    bool fine = true;
-    for (int i = 0; i < checkedCount && fine; ++i)
-      fine = ValidateExpression(d, items[i]) == err::kOk;
-    if (!fine) continue;
+  auto fieldsFine = [&] {
+    for (int i = 0; i < checkedCount; ++i)
+      if (ValidateExpression(d, items[i]) != err::kOk) return false;
+    return true;
+  };
+  return RunCommandDialog(d, items, title, fieldsFine, [&] {
     std::string line = keyword;
     for (int i = 0; i < fieldCount; ++i) line += std::string(" ") + items[i].buffer;
     SetCommand(d, "%s", line.c_str());
-    return err::kOk;
-  }
+  });
 }
 
 // Copy and Fill: the region and a third expression, all three required.

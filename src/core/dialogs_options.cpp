@@ -66,16 +66,9 @@ Status ColourDialog(Debugger& d, const char* keyword) {
       ButtonItem(m, 8, 42, 10, "Cancel", 'C', kCancel),
       MenuItem{},
   };
-  LinkDefaultButton(items);
-  for (;;) {
-    d.CommandBuffer[0] = '\0';
-    const int r = RunDialog(d, items, keyword);
-    if (r == kCancel) return err::kOk;
-    if (r != 0) return static_cast<Status>(r);
-    if (ValidateExpression(d, items[0]) != err::kOk) continue;
-    SetCommand(d, "%s %s", keyword, m.ValueText);
-    return err::kOk;
-  }
+  return RunCommandDialog(
+      d, items, keyword, [&] { return ValidateExpression(d, items[0]) == err::kOk; },
+      [&] { SetCommand(d, "%s %s", keyword, m.ValueText); });
 }
 
 Status CommPortDialog(Debugger& d) {
@@ -94,16 +87,9 @@ Status CommPortDialog(Debugger& d) {
       ButtonItem(m, 8, 30, 10, "Cancel", 'C', kCancel),
       MenuItem{},
   };
-  LinkDefaultButton(items);
-  for (;;) {
-    d.CommandBuffer[0] = '\0';
-    const int r = RunDialog(d, items, "Communications Port");
-    if (r == kCancel) return err::kOk;
-    if (r != 0) return static_cast<Status>(r);
-    if (ValidateExpression(d, items[0]) != err::kOk) continue;
-    SetCommand(d, "COM%u %s", m.PortChoice, m.ValueText);
-    return err::kOk;
-  }
+  return RunCommandDialog(
+      d, items, "Communications Port", [&] { return ValidateExpression(d, items[0]) == err::kOk; },
+      [&] { SetCommand(d, "COM%u %s", m.PortChoice, m.ValueText); });
 }
 
 }  // namespace quarx

@@ -1,6 +1,5 @@
 // The Processor menu's dialogs and the register window click.
 #include <cstdio>
-#include <cstring>
 
 #include "core/debugger.h"
 #include "core/dialogs.h"
@@ -58,17 +57,13 @@ Status ChangeRegisterDialog(Debugger& d) {
   };
   items[2].linkedField = &items[0];
   items[2].value = RegisterCount();
-  LinkDefaultButton(items);
-  for (;;) {
-    d.CommandBuffer[0] = '\0';
-    const int r = RunDialog(d, items, "Change Register");
-    if (r == kCancel) return err::kOk;
-    if (r != 0) return static_cast<Status>(r);
-    if (ValidateNotEmpty(d, items[0]) != err::kOk || ValidateExpression(d, items[1]) != err::kOk)
-      continue;
-    SetCommand(d, "R %s %s", m.RegisterText, m.ExpressionText);
-    return err::kOk;
-  }
+  return RunCommandDialog(
+      d, items, "Change Register",
+      [&] {
+        return ValidateNotEmpty(d, items[0]) == err::kOk &&
+               ValidateExpression(d, items[1]) == err::kOk;
+      },
+      [&] { SetCommand(d, "R %s %s", m.RegisterText, m.ExpressionText); });
 }
 
 Status OutputToDialog(Debugger& d) {
@@ -80,17 +75,13 @@ Status OutputToDialog(Debugger& d) {
       ButtonItem(m, 9, 4, 10, "Cancel", 'C', kCancel),
       MenuItem{},
   };
-  LinkDefaultButton(items);
-  for (;;) {
-    d.CommandBuffer[0] = '\0';
-    const int r = RunDialog(d, items, "Output To");
-    if (r == kCancel) return err::kOk;
-    if (r != 0) return static_cast<Status>(r);
-    if (ValidateExpression(d, items[0]) != err::kOk || ValidateExpression(d, items[1]) != err::kOk)
-      continue;
-    SetCommand(d, "out %s %s", m.AddressText, m.ValueText);
-    return err::kOk;
-  }
+  return RunCommandDialog(
+      d, items, "Output To",
+      [&] {
+        return ValidateExpression(d, items[0]) == err::kOk &&
+               ValidateExpression(d, items[1]) == err::kOk;
+      },
+      [&] { SetCommand(d, "out %s %s", m.AddressText, m.ValueText); });
 }
 
 int RegisterWindowClick(Debugger& d, int event) {

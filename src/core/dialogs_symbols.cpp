@@ -58,18 +58,16 @@ Status DefineSymbolDialog(Debugger& d) {
       ButtonItem(m, 12, 4, 10, "Cancel", 'C', kCancel),
       MenuItem{},
   };
-  LinkDefaultButton(items);
-  for (;;) {
-    d.CommandBuffer[0] = '\0';
-    const int r = RunDialog(d, items, "Define Symbol");
-    if (r == kCancel) return err::kOk;
-    if (r != 0) return static_cast<Status>(r);
-    if (ValidateNotEmpty(d, items[0]) != err::kOk || ValidateExpression(d, items[1]) != err::kOk)
-      continue;
-    SetCommand(d, "DEF%c %s %s", m.BaseSymbolFlag ? 'B' : ' ', m.SymbolNameText,
-               m.SymbolValueText);
-    return err::kOk;
-  }
+  return RunCommandDialog(
+      d, items, "Define Symbol",
+      [&] {
+        return ValidateNotEmpty(d, items[0]) == err::kOk &&
+               ValidateExpression(d, items[1]) == err::kOk;
+      },
+      [&] {
+        SetCommand(d, "DEF%c %s %s", m.BaseSymbolFlag ? 'B' : ' ', m.SymbolNameText,
+                   m.SymbolValueText);
+      });
 }
 
 Status SymbolsDialog(Debugger& d) {

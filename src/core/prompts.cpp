@@ -49,16 +49,9 @@ Status PromptLoop(Debugger& d, const char* keyword, const char* title, const cha
       ButtonItem(m, 6, 20, 10, "OK", 'O', 0),
       MenuItem{},
   };
-  LinkDefaultButton(items);
-  for (;;) {
-    d.CommandBuffer[0] = '\0';
-    const int r = RunDialog(d, items, title);
-    if (r == kCancel) return err::kOk;
-    if (r != 0) return static_cast<Status>(r);
-    if (check(d, items[0]) != err::kOk) continue;
-    SetCommand(d, "%s %s", keyword, buffer);
-    return err::kOk;
-  }
+  return RunCommandDialog(
+      d, items, title, [&] { return check(d, items[0]) == err::kOk; },
+      [&] { SetCommand(d, "%s %s", keyword, buffer); });
 }
 
 }  // namespace
@@ -286,6 +279,21 @@ MenuItem ListItem(Menus& m, int row, int column, int width, int height, const ch
   it.hotKey = AltKeyOf(hotLetter);
   it.rowOperation = rowOperation;
   return it;
+}
+
+Status RunCommandDialog(Debugger& d, MenuItem* items, const char* title,
+                        const std::function<bool()>& fieldsFine,
+                        const std::function<void()>& build) {
+  LinkDefaultButton(items);
+  for (;;) {
+    d.CommandBuffer[0] = '\0';
+    const int r = RunDialog(d, items, title);
+    if (r == kCancel) return err::kOk;
+    if (r != 0) return static_cast<Status>(r);
+    if (!fieldsFine()) continue;
+    build();
+    return err::kOk;
+  }
 }
 
 void DrawListRow(MenuRun& run, const MenuItem& list, int row, bool focused, const char* text) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "core/status.h"
@@ -72,6 +73,15 @@ MenuItem ListItem(Menus& m, int row, int column, int width, int height, const ch
 void DrawListRow(MenuRun& run, const MenuItem& list, int row, bool focused, const char* text);
 int ListTextRow(MenuRun& run, MenuItem& list, int state, int index, int active, const char* text,
                 const char* key);
+
+// The loop of a dialog that builds one command line: binds its buttons to
+// the default one and runs it until it is cancelled (0, CommandBuffer
+// left empty), fails (its error), or is accepted with fields that pass
+// fieldsFine, when build writes the line (0).  A failing check has shown
+// its error and put the focus on its field for the rerun.
+Status RunCommandDialog(Debugger& d, MenuItem* items, const char* title,
+                        const std::function<bool()>& fieldsFine,
+                        const std::function<void()>& build);
 
 // Binds every other button to the default one (items[defaultIndex], or
 // the first button with result 0).
