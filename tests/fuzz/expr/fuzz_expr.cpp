@@ -16,7 +16,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace quarx;
   static Debugger* d = [] {
-    auto* debugger = new Debugger(std::make_unique<MemoryConsole>());
+    // DEF without a name opens the symbols dialog: Esc leaves it.
+    auto console = std::make_unique<MemoryConsole>();
+    console->SetFallback("\x1b", 1 << 30);
+    auto* debugger = new Debugger(std::move(console));
     debugger->link().MappedLow = 0x8000;
     debugger->link().MappedHigh = 0xBFFF;
     debugger->symbols().AutoGenerateFlag = 1;
