@@ -16,6 +16,7 @@
 #include "core/termination.h"
 #include "link/break_flag.h"
 #include "link/link.h"
+#include "run/run_control.h"
 #include "ui/console.h"
 #include "ui/window_system.h"
 #include "z80/register_table.h"
@@ -34,6 +35,9 @@ std::string ExecutableDirectory(const char* argv0) {
 // Commands run when the loop ends so every table is released before the
 // allocator's report.
 void LeaveLoop(Debugger& d) {
+  // Bytes an abandoned run left in the target go back if it answers now;
+  // a program ended by a signal or a lost terminal does not wait for it.
+  if (d.link().RecoveryArmed() && !TerminateFlag) d.run().RestoreTarget();
   for (const char* line : {"Stop", "ClearSymbols", "NoFiles"}) {
     const char* cursor = line;
     char keyword[16];

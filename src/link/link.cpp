@@ -83,7 +83,18 @@ Status Link::Transact(int attempts) {
   return transport_->Exchange(txFrame, rxFrame, attempts);
 }
 
+Status Link::Recover() {
+  std::function<Status()> recover = std::move(recovery_);
+  recovery_ = nullptr;
+  const Frame request = txFrame;  // the recovery's own exchanges use txFrame
+  const Status status = recover();
+  txFrame = request;
+  return status;
+}
+
 Status Link::Request(std::uint8_t code) {
+  if (recovery_ && code != req::kGetStatus && code != req::kRun)
+    if (Status status = Recover(); status != err::kOk) return status;
   txFrame.code = code;
   Status status = Transact(RequestAttempts(code));
   if (status == err::kOk && rxFrame.code != code) status = err::kBadResponse;

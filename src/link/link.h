@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -79,6 +80,15 @@ class Link {
   Status ReadPort(std::uint16_t port, std::uint8_t* value);
   Status WritePort(std::uint16_t port, std::uint8_t value);
 
+  // Work the target must get before anything else once it answers again:
+  // an abandoned run leaves breakpoint bytes in its memory, and no read or
+  // write may see or overwrite them first.  An armed hook runs before the
+  // next request other than GET_STATUS and RUN; when it fails, that request
+  // fails with its status.  The hook re-arms itself while it cannot finish.
+  void ArmRecovery(std::function<Status()> recover) { recovery_ = std::move(recover); }
+  void DisarmRecovery() { recovery_ = nullptr; }
+  bool RecoveryArmed() const { return recovery_ != nullptr; }
+
   // Sends txFrame and receives rxFrame with the given attempts.
   Status Transact(int attempts);
   Frame txFrame;
@@ -89,11 +99,13 @@ class Link {
 
  private:
   Status Request(std::uint8_t code);
+  Status Recover();
   void ShowRunState(const char* text, bool blink);
 
   Debugger& d_;
   std::unique_ptr<Transport> transport_;
   bool simulation_ = false;
+  std::function<Status()> recovery_;
 };
 
 }  // namespace quarx

@@ -30,6 +30,17 @@ void AfterStop(Debugger& d) {
 }
 
 Status RunControl::RestoreTarget() {
+  d_.link().DisarmRecovery();
+  const Status status = PutBackBytes();
+  if (status != err::kOk) RestoreLater();
+  return status;
+}
+
+void RunControl::RestoreLater() {
+  d_.link().ArmRecovery([this] { return RestoreTarget(); });
+}
+
+Status RunControl::PutBackBytes() {
   if (leftPlanted_ > 0) {
     if (Status status = ExchangeAllOrNothing(d_, leftPlanted_, step_.data()); status != err::kOk)
       return status;
@@ -76,17 +87,22 @@ Status RunControl::StepInstruction(FollowMode follow) {
     return status;
   leftPlanted_ = count;
   if (Status status = link.RunTarget(d_.regs().block); status != err::kOk) {
-    // Unless the run was abandoned with the target still running, the link
-    // has just read the registers again: the target has stopped and takes
-    // its bytes back now.
-    if (status != err::kAborted) RestoreTarget();
+    RestoreAfterFailedRun(status);
     return status;
   }
-  if (Status status = ExchangeAllOrNothing(d_, count, step_.data()); status != err::kOk)
-    return status;
-  leftPlanted_ = 0;
+  if (Status status = RestoreTarget(); status != err::kOk) return status;
   d_.regs().ShowRegisters(nullptr);
   return err::kOk;
+}
+
+void RunControl::RestoreAfterFailedRun(Status status) {
+  // Unless the run was abandoned with the target still running, the link
+  // has just read the registers again: the target has stopped and takes
+  // its bytes back now.  A running target gets them once it answers.
+  if (status == err::kAborted)
+    RestoreLater();
+  else
+    RestoreTarget();
 }
 
 void RunControl::Refresh(Status status) {
@@ -145,10 +161,10 @@ Status RunControl::GoPlanted(TargetAddress start) {
   }
   if (Status status = b.InsertBreakpoints(); status != err::kOk) return status;
   if (Status status = d_.link().RunTarget(d_.regs().block); status != err::kOk) {
-    if (status != err::kAborted) b.RemoveBreakpoints();
+    RestoreAfterFailedRun(status);
     return status;
   }
-  return b.RemoveBreakpoints();
+  return RestoreTarget();
 }
 
 Status RunControl::Go(const char* args) {

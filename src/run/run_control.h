@@ -31,8 +31,10 @@ class RunControl {
 
   // A run that failed can leave the step's temporary bytes, or the planted
   // table, in target memory (the target may still be running).  This puts
-  // them back; it is tried as soon as the target answers again and before
-  // every run.  Returns the exchange's error while the target does not
+  // them back.  After such a failure the link runs it before its next
+  // request, so the first exchange the target answers restores its memory
+  // before any command reads or writes it; every run and the program's end
+  // try it too.  Returns the exchange's error while the target does not
   // answer.
   Status RestoreTarget();
 
@@ -41,6 +43,10 @@ class RunControl {
 
  private:
   void Refresh(Status status);
+  Status PutBackBytes();
+  // Leaves RestoreTarget to the link's next request.
+  void RestoreLater();
+  void RestoreAfterFailedRun(Status status);
   Status GoTraced();
   Status GoPlanted(TargetAddress start);
 

@@ -112,9 +112,10 @@ TEST_F(SteppingTest, StepAtHaltReportsTheHalt) {
 }
 
 // Ctrl-C while a called routine runs forever: the run is abandoned with
-// the board still running and the step's byte still in its memory.  Once
-// the board is stopped from outside, the next step puts the byte back
-// before it does anything else.
+// the board still running and the step's byte still in its memory.  While
+// the board runs on, requests fail and the byte stays owed; once the board
+// is stopped from outside, the first request it answers puts the byte back
+// before the command reads anything.
 TEST_F(SteppingTest, StepBytesLeftByAnAbortedRunGoBackWhenTheTargetAnswers) {
   SetPC("main");
   ASSERT_EQ(Run("Step"), err::kOk);  // ld sp
@@ -131,13 +132,37 @@ TEST_F(SteppingTest, StepBytesLeftByAnAbortedRunGoBackWhenTheTargetAnswers) {
   BreakFlag = 0;
   EXPECT_EQ(d().run().StepBytesLeft(), 1);
 
+  std::uint8_t byte = 0;
+  EXPECT_EQ(d().link().ReadTargetMemory(&byte, 1, {0, At("after_hang")}), err::kNoResponse);
+  EXPECT_EQ(d().run().StepBytesLeft(), 1);
+
   board->Signal(SIGUSR1);  // the board stops (NMI) and answers again
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  ASSERT_EQ(d().link().ReadRegisters(d().regs().block), err::kOk);
-  d().regs().ShowRegisters(&d().RegisterWindow);
-  EXPECT_EQ(d().run().RestoreTarget(), err::kOk);
-  EXPECT_EQ(d().run().StepBytesLeft(), 0);
   EXPECT_EQ(Read(At("after_hang"), 1)[0], 0x00);
+  EXPECT_EQ(d().run().StepBytesLeft(), 0);
+  EXPECT_FALSE(d().link().RecoveryArmed());
+}
+
+// The same for the breakpoint table planted by an abandoned Go: the first
+// answered request takes the table out, so a Save or a Dump never shows the
+// breakpoint instruction and nothing written afterwards is overwritten.
+TEST_F(SteppingTest, TableLeftByAnAbortedGoComesOutWhenTheTargetAnswers) {
+  ASSERT_EQ(Run("B " + Hex(At("after_hang"))), err::kOk);
+  SetPC("hang_site");
+  std::thread breaker([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    BreakFlag = 1;
+  });
+  EXPECT_EQ(Run("Go"), err::kAborted);
+  breaker.join();
+  BreakFlag = 0;
+  EXPECT_TRUE(d().breakpoints().BreakpointsPlanted);
+
+  board->Signal(SIGUSR1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_EQ(Run("Edit " + Hex(At("after_hang")) + " 5A"), err::kOk);
+  EXPECT_FALSE(d().breakpoints().BreakpointsPlanted);
+  EXPECT_EQ(Read(At("after_hang"), 1)[0], 0x5A);
 }
 
 // With the viewer showing source, Next runs instruction by instruction,
