@@ -79,6 +79,24 @@ TEST_F(CommandDialogs, BuildTheirCommandLines) {
   std::system(("rm -rf " + dir).c_str());
 }
 
+// Each file dialog opens on its own default mask.
+TEST_F(CommandDialogs, FileDialogsStartWithTheirMasks) {
+  const struct {
+    const char* name;
+    Status (*dialog)(Debugger&);
+    const char* mask;
+  } cases[] = {
+      {"Play", PlayDialog, " *.* "},       {"Load", LoadDialog, " *.* "},
+      {"View", ViewFileDialog, " *.* "},   {"Capture", CaptureDialog, " *.cap "},
+      {"Trace", TraceMenu, " *.trc "},     {"View Trace", ViewTraceMenu, " *.trc "},
+  };
+  for (const auto& c : cases) {
+    console().PushKey(key::kEsc);
+    EXPECT_EQ(c.dialog(d()), err::kOk) << c.name;
+    EXPECT_GE(console().FindScreen(c.mask), 0) << c.name;
+  }
+}
+
 TEST_F(CommandDialogs, SymbolsDialogDeletesTheSymbolUnderTheCursor) {
   ASSERT_EQ(ExecuteCommand(d(), "DEF foo 100"), err::kOk);
   ASSERT_EQ(ExecuteCommand(d(), "DEF bar 200"), err::kOk);
