@@ -24,7 +24,7 @@ struct Settings {
   // Default file masks of the file dialogs (empty: "*.*").
   std::string PlaySpec;
   std::string ViewSpec;
-  std::string TraceSpec;
+  std::string TraceSpec = "*.trc";
 };
 
 }  // namespace quarx
