@@ -53,7 +53,12 @@ int RunDebugger(int argc, char** argv, const ConsoleOpener& openConsole) {
   InstallTerminationHandlers();
   Debugger d(nullptr);
   ExitActions exits;
-  exits.Arrange([&d] { d.alloc().AllocReport(); });
+  // Last of all: the terminal is given back before the report, which would
+  // otherwise be drawn into the full-screen display and vanish with it.
+  exits.Arrange([&d] {
+    d.ui().AttachConsole(nullptr);
+    d.alloc().AllocReport();
+  });
 
   std::printf("\nQuarx: remote debugger version 2.5.  %s", ProcessorVersionText);
   d.ProgramDirectory = ExecutableDirectory(argc > 0 ? argv[0] : "quarx");

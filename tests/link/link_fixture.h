@@ -3,10 +3,12 @@
 // sends and hands out canned reply bytes.
 #pragma once
 
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/debugger.h"
@@ -39,6 +41,9 @@ class ScriptedPort : public SerialPort {
   std::deque<int> incoming;     // bytes, kSerialTimeout or kSerialLineError
   std::vector<std::string> events;
   bool pointToPoint = false;
+  // When set, a silent wait lasts as long as on a real line, so that the
+  // run-time counter, which follows the clock, sees the silence.
+  bool realSilence = false;
 
   void Queue(const Bytes& bytes) { incoming.insert(incoming.end(), bytes.begin(), bytes.end()); }
   void Queue(const std::vector<int>& script) {
@@ -52,10 +57,14 @@ class ScriptedPort : public SerialPort {
     requests.emplace_back(bytes, bytes + count);
     if (respond) respond(requests.back());
   }
-  int SerialGetByte(int, int) override {
-    if (incoming.empty()) return kSerialTimeout;
-    int c = incoming.front();
-    incoming.pop_front();
+  int SerialGetByte(int ticks, int) override {
+    int c = kSerialTimeout;
+    if (!incoming.empty()) {
+      c = incoming.front();
+      incoming.pop_front();
+    }
+    if (c == kSerialTimeout && realSilence)
+      std::this_thread::sleep_for(std::chrono::milliseconds(ticks * 55));  // 18.2 a second
     return c;
   }
   void SerialFlushInput() override { events.push_back("flush"); }
@@ -63,10 +72,23 @@ class ScriptedPort : public SerialPort {
   bool PointToPoint() const override { return pointToPoint; }
 };
 
+// A memory console that lets a test look at the screen whenever the
+// program reads the keyboard: while a window waits for its key, and after
+// every silent wait of a run.  What is drawn then is what the user sees.
+class WatchedConsole : public MemoryConsole {
+ public:
+  using MemoryConsole::MemoryConsole;
+  std::function<void()> onReadKey;
+  int ReadKey() override {
+    if (onReadKey) onReadKey();
+    return MemoryConsole::ReadKey();
+  }
+};
+
 class LinkTest {
  public:
   LinkTest() {
-    auto console = std::make_unique<MemoryConsole>(25, 80);
+    auto console = std::make_unique<WatchedConsole>(25, 80);
     console_ = console.get();
     d = std::make_unique<Debugger>(std::move(console));
     LayoutScreen(*d);
@@ -92,7 +114,7 @@ class LinkTest {
     return all;
   }
 
-  MemoryConsole* console_ = nullptr;
+  WatchedConsole* console_ = nullptr;
   std::unique_ptr<Debugger> d;
 };
 
