@@ -1,5 +1,7 @@
-// The checking allocator behind every dynamic table of the debugger (the
-// symbol table and its name pool, source tables, save-under buffers).
+// The checking allocator behind the debugger's growing tables (the symbol
+// table and its name pool, the source tables, the dialogs' file lists).
+// A window's save-under buffer is owned by its window record instead, so
+// closing the window or dropping the record always releases it.
 //
 // Each block carries its requested size and a guard word in front of the
 // caller's area and two guard bytes behind it; a release checks them and

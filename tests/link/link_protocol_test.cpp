@@ -2,6 +2,9 @@
 // framing and failure cases a real board cannot produce on demand.
 #include <gtest/gtest.h>
 
+#include <regex>
+#include <sstream>
+
 #include "link/break_flag.h"
 #include "link/requests.h"
 #include "link_fixture.h"
@@ -354,6 +357,200 @@ TEST_F(LinkProtocol, ShowCommDisplaysTheTrafficAndWaitsForAKey) {
   // The window is closed again and the screen under it restored.
   EXPECT_EQ(Row(2).find("Communications"), std::string::npos);
 }
+
+
+// Rows of the screen between first and last, as drawn now.
+std::vector<std::string> Rows(LinkTest& t, int first, int last) {
+  std::vector<std::string> rows;
+  for (int r = first; r <= last; ++r) rows.push_back(t.Row(r));
+  return rows;
+}
+
+TEST_F(LinkProtocol, CommunicationsWindowShowsBothFramesInHexAndTakesOneKey) {
+  d->settings.ShowComm = 1;
+  console_->PushKeys("xy");
+  const std::vector<std::string> before = Rows(*this, 1, 12);
+  TextWindow inside;  // the window's interior: rows 2-11, columns 10-69
+  inside.top = 2;
+  inside.left = 10;
+  inside.height = 10;
+  inside.width = 60;
+  std::string shown, top, bottom;
+  Cell send{}, press{};
+  console_->onReadKey = [&] {
+    if (!shown.empty()) return;
+    shown = Text(inside);
+    top = Row(1).substr(9, 62);
+    bottom = Row(12).substr(9, 62);
+    send = d->ui().ScreenGetCell(3, 10);
+    press = d->ui().ScreenGetCell(7, 10);
+  };
+  port->respond = [this](const Bytes&) { port->Queue(WireFrame(req::kWriteMem, {0})); };
+  std::uint8_t data[40];
+  for (int i = 0; i < 40; ++i) data[i] = static_cast<std::uint8_t>(0xA0 + i);
+  ASSERT_EQ(link().WriteTargetMemory(data, 40, {0, 0x1234}), err::kOk);
+
+  // A byte that would start beyond column 55 starts a new line instead.
+  EXPECT_EQ(shown,
+            "\n"
+            "Send  FD 2B 00 34 12 A0 A1 A2 A3 A4 A5 A6 A7 A8 A9 AA AB\n"
+            "  AC AD AE AF B0 B1 B2 B3 B4 B5 B6 B7 B8 B9 BA BB BC BD BE\n"
+            "  BF C0 C1 C2 C3 C4 C5 C6 C7 86\n"
+            "Receive FD 01 00 02\n"
+            "Press any key to continue\n"
+            "\n\n\n\n");
+  const std::string rule22(22, '\xCD');
+  EXPECT_EQ(top, "\xC9" + rule22 + " Communications " + rule22 + "\xBB");
+  EXPECT_EQ(bottom, "\xC8" + std::string(60, '\xCD') + "\xBC");
+  EXPECT_EQ(send.attr, d->settings.MenuColor);
+  EXPECT_EQ(press.attr, d->settings.MenuSelect);
+
+  // One key closes the window; the next is left for the program, and the
+  // screen under the window comes back.
+  console_->onReadKey = nullptr;
+  EXPECT_EQ(console_->ReadKey(), 'y');
+  EXPECT_EQ(port->requests.size(), 1u);
+  EXPECT_EQ(Rows(*this, 1, 12), before);
+}
+
+// The command window's lines that hold a retry count.
+std::vector<std::string> RetryLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);)
+    if (line.find("Retry count") != std::string::npos) lines.push_back(line);
+  return lines;
+}
+
+TEST_F(LinkProtocol, EveryFailedAttemptShowsTheAttemptsLeftThenTheErrorIsReturned) {
+  struct Case {
+    std::vector<int> reply;
+    Status status;
+    const char* message;
+  };
+  // The last count is only seen while the traffic window waits for its key:
+  // without the window the bars are redrawn over it at once.
+  d->settings.ShowComm = 1;
+  for (const Case& c : {Case{Script(BadChecksum()), err::kBadResponse, "Bad response from target"},
+                        Case{{}, err::kNoResponse, "No response from target"},
+                        Case{{req::kReadRegs, 3, 1}, err::kNoResponse, "No response from target"},
+                        Case{{kSerialLineError}, err::kCommError, "Communications error"}}) {
+    SCOPED_TRACE(c.message);
+    std::vector<std::string> seen;  // before each attempt, then at the key wait
+    auto look = [&] { seen.push_back(Text(d->CommandWindow)); };
+    port->requests.clear();
+    port->respond = [&](const Bytes&) {
+      look();
+      port->Queue(c.reply);
+    };
+    console_->onReadKey = look;
+    console_->PushKeys(" ");
+    RegisterBlock block{};
+    EXPECT_EQ(link().ReadRegisters(block), c.status);
+    EXPECT_EQ(port->requests.size(), 3u);
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_TRUE(RetryLines(seen[0]).empty());
+    for (int left = 3; left >= 1; --left) {
+      const std::string line = "Retry count " + std::to_string(left) + ":  " + c.message;
+      EXPECT_EQ(RetryLines(seen[4 - left]), std::vector<std::string>{line});
+    }
+    EXPECT_TRUE(RetryLines(Text(d->CommandWindow)).empty());  // the bars are back
+  }
+}
+
+TEST_F(LinkProtocol, ALongRunShowsItsTimeWhileRunningAndInTheDataWindowAfter) {
+  Bytes block(28, 0);
+  block[16] = 0x34;
+  int silentWaits = 0;
+  port->respond = [&](const Bytes& r) {
+    if (r[0] != req::kRun) return;
+    // The start of a frame cut off by the silence, which must not be taken
+    // for the start of the stop frame.
+    port->Queue(Bytes{req::kRun, 28, 1, 2, 3});
+    for (int i = 0; i < silentWaits; ++i) port->incoming.push_back(kSerialTimeout);
+    port->Queue(WireFrame(req::kRun, block));
+  };
+  std::string during;
+  Cell key{}, after{};
+  console_->onReadKey = [&] {
+    std::string text = Text(d->CommandWindow);
+    const std::size_t at = text.find("Ctrl-C");
+    if (at == std::string::npos) return;
+    during = text;
+    const int column = static_cast<int>(at - text.find('\n') - 1);
+    key = d->ui().ScreenGetCell(d->CommandWindow.top + 1, column);
+    after = d->ui().ScreenGetCell(d->CommandWindow.top + 1, column + 7);
+  };
+
+  // Within the silence limit the counter never shows.
+  silentWaits = 6;
+  RegisterBlock registers{};
+  EXPECT_EQ(link().RunTarget(registers), err::kBadResponse);
+  EXPECT_EQ(during, "");
+  EXPECT_EQ(Text(d->DataWindow).find("Elapsed"), std::string::npos);
+
+  // Seven silent waits pass the limit; the eighth shows the counter.
+  port->realSilence = true;
+  silentWaits = 8;
+  ASSERT_EQ(link().RunTarget(registers), err::kOk);
+  EXPECT_EQ(registers[16], 0x34);
+  const std::regex counter("Elapsed run time:     [1-9] seconds\n");
+  EXPECT_TRUE(std::regex_match(
+      during, std::regex("Elapsed run time:     [1-9] seconds\n"
+                         "Received ASCII will be displayed\\. Keyhits sent to target\\. "
+                         "Ctrl-C to abort\n")))
+      << during;
+  EXPECT_EQ(key.attr, d->CommandWindow.highlightColour);
+  EXPECT_EQ(after.attr, d->CommandWindow.normalColour);
+  EXPECT_TRUE(std::regex_search(Text(d->DataWindow), counter)) << Text(d->DataWindow);
+  EXPECT_EQ(Text(d->CommandWindow).find("Elapsed"), std::string::npos);  // the bars are back
+}
+
+// Console output of the target program ahead of a reply, as the data
+// window shows it (rows from the top, trailing blanks cut).
+struct ConsoleCase {
+  const char* name;
+  std::string output;
+  std::vector<std::string> rows;
+  int cursorRow, cursorColumn;
+  int bells;
+};
+
+class ConsoleOutput : public LinkProtocol, public ::testing::WithParamInterface<ConsoleCase> {};
+
+TEST_P(ConsoleOutput, AsATerminalShowsIt) {
+  const ConsoleCase& c = GetParam();
+  TextWindow& w = d->DataWindow;
+  ASSERT_EQ(w.width, 79);
+  port->respond = [&](const Bytes&) {
+    port->Queue(Bytes(c.output.begin(), c.output.end()));
+    port->Queue(WireFrame(req::kReadRegs, {}));
+  };
+  RegisterBlock block{};
+  ASSERT_EQ(link().ReadRegisters(block), err::kOk);
+  std::vector<std::string> rows;
+  for (std::size_t r = 0; r < c.rows.size(); ++r) {
+    std::string line = Row(w.top + static_cast<int>(r)).substr(w.left, w.width);
+    rows.push_back(line.erase(line.find_last_not_of(' ') + 1));
+  }
+  EXPECT_EQ(rows, c.rows);
+  EXPECT_EQ(console_->BellCount(), c.bells);
+  EXPECT_EQ(d->ui().CursorRow(), w.top + c.cursorRow);
+  EXPECT_EQ(d->ui().CursorColumn(), w.left + c.cursorColumn);
+}
+
+const std::string kFullRow(79, 'a');
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConsoleOutput,
+    ::testing::Values(
+        ConsoleCase{"wraps_at_the_width", kFullRow + "bc", {kFullRow, "bc"}, 1, 2, 0},
+        ConsoleCase{"full_row_moves_on", kFullRow, {kFullRow, ""}, 1, 0, 0},
+        ConsoleCase{"cr_returns_to_column_0", "abcd\rXY", {"XYcd"}, 0, 2, 0},
+        ConsoleCase{"lf_starts_a_row", "ab\r\ncd", {"ab", "cd"}, 1, 2, 0},
+        ConsoleCase{"bel_beeps", "a\ab\a", {"ab"}, 0, 2, 2},
+        ConsoleCase{"nul_is_ignored", std::string("a\0\0b", 4), {"ab"}, 0, 2, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace quarx::test
