@@ -116,7 +116,9 @@ int DrawText(MenuRun& run, MenuItem& it, int state) {
     WindowFrame(w, it.column, it.row, it.width, it.height, 1, it.label);
   } else {
     WindowGoto(w, it.column, it.row);
-    if (it.label != nullptr) wprintf(w, "%s", it.label);
+    // A label can carry outside text (a file name in an error message):
+    // the window clips it, and it must never overflow wprintf's buffer.
+    if (it.label != nullptr) wprintf(w, "%.*s", kWprintfLimit - 1, it.label);
     PadTo(w, it.column + it.width);
   }
   if (Focused(state)) WindowGoto(w, it.column, it.row);

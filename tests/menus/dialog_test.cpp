@@ -107,6 +107,15 @@ TEST_F(Dialog, ErrorBoxStartsOnItsButton) {
   EXPECT_GE(console().FindScreen("Command was:"), shown);
 }
 
+// A message naming a long path is clipped by the box, not fatal.
+TEST_F(Dialog, ErrorBoxClipsAMessageLongerThanAnyLine) {
+  Keys({key::kEnter});
+  const std::string message = "Cannot open /" + std::string(400, 'p') + "/QUARX.HLP";
+  EXPECT_EQ(ErrorDialog(d(), message, "Help"), 0);
+  EXPECT_GE(console().FindScreen("Cannot open /ppp"), 0);
+  EXPECT_GE(console().FindScreen(">Help<"), 0);
+}
+
 TEST_F(Dialog, GotoLineWithEmptyFieldSaysOperandMissingAndReopens) {
   // Enter in the empty field; Enter closes the parameter box; the prompt
   // opens again in its field: type a number.
