@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "core/debugger.h"
 #include "core/dialogs.h"
@@ -43,6 +44,77 @@ void UndoShortReply(Debugger& d, const std::uint8_t* previous, int written,
     link.WriteTargetMemory(previous + whole * length, partial, group[whole].address);
 }
 
+// True when every record carries the breakpoint instruction: the exchange
+// plants, and the bytes it replaces come back only in its reply.
+bool Plants(const Link& link, int count, const BreakpointRecord* records) {
+  for (int i = 0; i < count; ++i)
+    if (std::memcmp(records[i].bytes, link.BreakpointBytes.data(), link.BreakpointLength) != 0)
+      return false;
+  return true;
+}
+
+// The memory under some records before they are planted, read a stretch at
+// a time: records of one page whose bytes fit into one read share it.
+struct Stretch {
+  TargetAddress at;
+  int length = 0;
+  std::uint8_t bytes[kMaxFrameData] = {};
+};
+
+Status ReadUnder(Debugger& d, int count, const BreakpointRecord* records,
+                 std::vector<Stretch>& stretches) {
+  Link& link = d.link();
+  const int length = link.BreakpointLength;
+  std::vector<const BreakpointRecord*> order;
+  for (int i = 0; i < count; ++i) order.push_back(&records[i]);
+  std::sort(order.begin(), order.end(), [](const BreakpointRecord* a, const BreakpointRecord* b) {
+    return a->address.page != b->address.page ? a->address.page < b->address.page
+                                              : a->address.offset < b->address.offset;
+  });
+  for (const BreakpointRecord* r : order) {
+    const int reach = stretches.empty() ? 0 : r->address.offset + length - stretches.back().at.offset;
+    if (!stretches.empty() && r->address.page == stretches.back().at.page &&
+        reach <= std::min(link.BufferSize, kMaxFrameData)) {
+      stretches.back().length = std::max(stretches.back().length, reach);
+      continue;
+    }
+    stretches.emplace_back();
+    stretches.back().at = r->address;
+    stretches.back().length = length;
+  }
+  for (Stretch& s : stretches)
+    if (Status status = link.ReadTargetMemory(s.bytes, s.length, s.at); status != err::kOk)
+      return status;
+  return err::kOk;
+}
+
+// Writes the stretches back; unlike the exchange a write may be tried again.
+// A stretch the target refuses holds read-only bytes, which no exchange
+// changed: its records' bytes then go back one by one, refusals and all.
+void PutBack(Debugger& d, const std::vector<Stretch>& stretches, int count,
+             const BreakpointRecord* records) {
+  Link& link = d.link();
+  for (const Stretch& s : stretches) {
+    if (link.WriteTargetMemory(s.bytes, s.length, s.at) != err::kTargetWriteFailure) continue;
+    for (int i = 0; i < count; ++i) {
+      const int from = static_cast<std::uint16_t>(records[i].address.offset - s.at.offset);
+      if (records[i].address.page != s.at.page || from >= s.length) continue;
+      for (int k = 0; k < link.BreakpointLength && from + k < s.length; ++k)
+        link.WriteTargetMemory(&s.bytes[from + k], 1,
+                               {s.at.page, static_cast<std::uint16_t>(s.at.offset + from + k)});
+    }
+  }
+}
+
+// A planting that failed anywhere: memory as it was read, and the records
+// of the frames that did go through carry the breakpoint again.
+void TakeBackPlanting(Debugger& d, const std::vector<Stretch>& under, int count,
+                      BreakpointRecord* records) {
+  PutBack(d, under, count, records);
+  for (int i = 0; i < count; ++i)
+    std::memcpy(records[i].bytes, d.link().BreakpointBytes.data(), 4);
+}
+
 }  // namespace
 
 Status ExchangeAllOrNothing(Debugger& d, int count, BreakpointRecord* records) {
@@ -50,10 +122,21 @@ Status ExchangeAllOrNothing(Debugger& d, int count, BreakpointRecord* records) {
   const int per = RecordsPerFrame(link);
   if (count <= 0) return err::kOk;
   if (per == 0) return link.ExchangeBreakpointBytes(count, records);
+  // A planting frame whose reply is lost or garbled may have been written
+  // or not, and what it replaced would be lost with the reply: that is read
+  // first, so a failed planting can always be put back.
+  std::vector<Stretch> under;
+  const bool plants = Plants(link, count, records);
+  if (plants)
+    if (Status status = ReadUnder(d, count, records, under); status != err::kOk) return status;
   for (int first = 0; first < count; first += per) {
     const int n = std::min(per, count - first);
     const Status status = link.ExchangeBreakpointBytes(n, records + first);
     if (status == err::kOk) continue;
+    if (plants) {
+      TakeBackPlanting(d, under, count, records);
+      return status;
+    }
     // Only a short reply tells what the target wrote; after a lost reply
     // the failed frame's effect is unknown and only the earlier frames can
     // be taken back.
@@ -127,8 +210,12 @@ Status Breakpoints::Insert(TargetAddress address) {
   // Writing the breakpoint instruction and putting the bytes straight back
   // proves that the address is writable.
   if (Status status = ExchangeAllOrNothing(d_, 1, &record); status != err::kOk) return status;
-  if (Status status = d_.link().ExchangeBreakpointBytes(1, &record); status != err::kOk)
+  if (Status status = d_.link().ExchangeBreakpointBytes(1, &record); status != err::kOk) {
+    // Whether the target took its bytes back is unknown; a write, which
+    // may be tried again, makes sure.
+    d_.link().WriteTargetMemory(record.bytes, d_.link().BreakpointLength, address);
     return status;
+  }
 
   int number = 1;
   while (FindBreakpointNumber(number) >= 0) ++number;

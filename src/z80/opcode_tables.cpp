@@ -111,6 +111,8 @@ const OpcodeEntry EdTable[128] = {
     {"IN\tB,(C)", None}, {"OUT\t(C),B", None}, {"SBC", HLPair}, {"LD", StorePair},
     {"NEG", None}, {"RETN", Ret}, {"IM\t0", None}, {"LD\tI,A", None},
     {"IN\tC,(C)", None}, {"OUT\t(C),C", None}, {"ADC", HLPair}, {"LD", LoadPair},
+    // LD R,A and LD A,R are documented instructions of both processors:
+    // shown as what they are, never as unknown bytes.
     {"MLT", Pair}, {"RETI", Ret}, Unknown, {"LD\tR,A", None},
     // ED 50-5F
     {"IN\tD,(C)", None}, {"OUT\t(C),D", None}, {"SBC", HLPair}, {"LD", StorePair},

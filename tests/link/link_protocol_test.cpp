@@ -461,12 +461,11 @@ TEST_F(LinkProtocol, EveryFailedAttemptShowsTheAttemptsLeftThenTheErrorIsReturne
 TEST_F(LinkProtocol, ALongRunShowsItsTimeWhileRunningAndInTheDataWindowAfter) {
   Bytes block(28, 0);
   block[16] = 0x34;
+  Bytes start;
   int silentWaits = 0;
   port->respond = [&](const Bytes& r) {
     if (r[0] != req::kRun) return;
-    // The start of a frame cut off by the silence, which must not be taken
-    // for the start of the stop frame.
-    port->Queue(Bytes{req::kRun, 28, 1, 2, 3});
+    port->Queue(start);
     for (int i = 0; i < silentWaits; ++i) port->incoming.push_back(kSerialTimeout);
     port->Queue(WireFrame(req::kRun, block));
   };
@@ -485,12 +484,15 @@ TEST_F(LinkProtocol, ALongRunShowsItsTimeWhileRunningAndInTheDataWindowAfter) {
   // Within the silence limit the counter never shows.
   silentWaits = 6;
   RegisterBlock registers{};
-  EXPECT_EQ(link().RunTarget(registers), err::kBadResponse);
+  EXPECT_EQ(link().RunTarget(registers), err::kOk);
   EXPECT_EQ(during, "");
   EXPECT_EQ(Text(d->DataWindow).find("Elapsed"), std::string::npos);
 
-  // Seven silent waits pass the limit; the eighth shows the counter.
+  // Seven silent waits pass the limit; the eighth shows the counter.  The
+  // start of a frame cut off by the silence is not taken for the start of
+  // the stop frame.
   port->realSilence = true;
+  start = {req::kRun, 28, 1, 2, 3};
   silentWaits = 8;
   ASSERT_EQ(link().RunTarget(registers), err::kOk);
   EXPECT_EQ(registers[16], 0x34);
