@@ -1,7 +1,8 @@
 // Exchanges per second moving 64 KB through ReadTargetMemory and
 // WriteTargetMemory to qxemu, against a baseline that performs the same
-// request/reply exchanges with plain write, poll and read on a pty to
-// another qxemu.  The ratio (link time / raw time) is printed at the end.
+// request/reply exchanges with plain write, poll and read on the same pty
+// to the same qxemu.  The ratio (link time / raw time) is printed at the
+// end.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -27,29 +28,32 @@ namespace {
 constexpr int kBufferSize = 128;
 constexpr unsigned kTotal = 0x10000;
 
-std::vector<std::string> BoardOptions() { return {"--buffer", std::to_string(kBufferSize)}; }
+// One board serves both sides; they take turns and never wait at once.
+test::QxemuBoard& Board() {
+  static test::QxemuBoard board({"--buffer", std::to_string(kBufferSize)});
+  return board;
+}
 
 // The link as the debugger uses it.
 struct LinkSide {
-  LinkSide() : board(BoardOptions()) {
+  LinkSide() {
     auto console = std::make_unique<MemoryConsole>(25, 80);
     d = std::make_unique<Debugger>(std::move(console));
     LayoutScreen(*d);
-    setenv("QUARX_COM1", board.link.c_str(), 1);
+    setenv("QUARX_COM1", Board().link.c_str(), 1);
     if (d->link().LinkOpen(1, 57600) <= 0) throw std::runtime_error("cannot open qxemu");
     std::uint8_t info[255];
     int length = 0;
     if (d->link().GetTargetStatus(info, &length) != 0) throw std::runtime_error("no status");
     d->link().TakeTargetInfo(info, length);
   }
-  test::QxemuBoard board;
   std::unique_ptr<Debugger> d;
 };
 
 // The same frames with nothing but system calls.
 struct RawSide {
-  RawSide() : board(BoardOptions()) {
-    fd = open(board.link.c_str(), O_RDWR | O_NOCTTY);
+  RawSide() {
+    fd = open(Board().link.c_str(), O_RDWR | O_NOCTTY);
     termios t = {};
     tcgetattr(fd, &t);
     cfmakeraw(&t);
@@ -78,7 +82,6 @@ struct RawSide {
     }
     return reply[1];
   }
-  test::QxemuBoard board;
   int fd = -1;
 };
 

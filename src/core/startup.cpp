@@ -108,6 +108,10 @@ int RunDebugger(int argc, char** argv, const ConsoleOpener& openConsole) {
                  TerminateFlag == SIGHUP ? "the terminal hung up" : "ended by SIGTERM");
     return 128 + TerminateFlag;
   }
+  exits.RunAll();
+  // The terminal leaves its cursor on the banner's line (or the report's);
+  // the shell's prompt goes below it instead of over it.
+  std::printf("\n");
   return 0;
 }
 
