@@ -6,6 +6,7 @@
 #include "core/command_files.h"
 #include "core/startup.h"
 #include "link/break_flag.h"
+#include "link/link.h"
 #include "test_debugger.h"
 #include "ui/keys.h"
 
@@ -113,6 +114,44 @@ TEST(CommandFiles, DelayReadsADecimalCountOrKeepsTheOldOne) {
   EXPECT_EQ(t.d().settings.PlaybackDelay, 18u);
   EXPECT_EQ(t.Run("Echo"), err::kOk);
   EXPECT_EQ(t.Run("Rem anything at all"), err::kOk);
+}
+
+TEST(CommandFiles, RecordLettersWriteSymbolsBreakpointsAndWatchesInTheOrderGiven) {
+  testing::TestDebugger t;
+  ASSERT_EQ(t.d().link().LinkOpen(0, 0), kLinkSimulation);
+  for (const char* line : {"DEF START 0100", "DEFB RAM 4000", "B 200", "B 300", "W 2000 2"})
+    ASSERT_EQ(t.Run(line), err::kOk) << line;
+  const std::string symbols = "DEF  START 0100\nDEFB RAM 4000\n";
+  const std::string breakpoints = "B 0200\nB 0300\n";
+  const std::string watches = "WATCH 2000 02 %X d\n";
+  struct Case {
+    const char* letters;
+    std::string file;
+  };
+  for (const Case& c : {Case{"SB", symbols + breakpoints}, Case{"BS", breakpoints + symbols},
+                        Case{"s b", symbols + breakpoints}, Case{"bB", breakpoints + breakpoints},
+                        Case{"WsW", watches + symbols + watches}, Case{"", ""},
+                        Case{"xyz 19-?", ""}}) {
+    SCOPED_TRACE(c.letters);
+    const std::string path = ::testing::TempDir() + "letters.cmd";
+    ASSERT_EQ(t.Run(("Record " + path + " " + c.letters).c_str()), err::kOk);
+    EXPECT_TRUE(t.d().files().Recording());
+    ASSERT_EQ(t.Run("Stop"), err::kOk);
+    EXPECT_EQ(Slurp(path), c.file);
+  }
+}
+
+TEST(CommandFiles, EchoAlonePrintsAnEmptyLine) {
+  testing::TestDebugger t;
+  std::string path = Temp("echo.cmd", "Echo first\nEcho\nEcho last\n");
+  ASSERT_EQ(t.Run(("Play " + path).c_str()), err::kOk);
+  MainLoop(t.d());
+  TextWindow& w = t.d().DataWindow;
+  int first = 0;
+  while (first < w.height && t.WindowRow(w, first) != "first") ++first;
+  ASSERT_LT(first + 2, static_cast<int>(w.height));
+  EXPECT_EQ(t.WindowRow(w, first + 1), "");
+  EXPECT_EQ(t.WindowRow(w, first + 2), "last");
 }
 
 }  // namespace
