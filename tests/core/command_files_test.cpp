@@ -123,7 +123,7 @@ TEST(CommandFiles, RecordLettersWriteSymbolsBreakpointsAndWatchesInTheOrderGiven
     ASSERT_EQ(t.Run(line), err::kOk) << line;
   const std::string symbols = "DEF  START 0100\nDEFB RAM 4000\n";
   const std::string breakpoints = "B 0200\nB 0300\n";
-  const std::string watches = "WATCH 2000 02 %X d\n";
+  const std::string watches = "WATCH 2000 02 %x d\n";
   struct Case {
     const char* letters;
     std::string file;

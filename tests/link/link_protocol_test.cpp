@@ -496,15 +496,15 @@ TEST_F(LinkProtocol, ALongRunShowsItsTimeWhileRunningAndInTheDataWindowAfter) {
   silentWaits = 8;
   ASSERT_EQ(link().RunTarget(registers), err::kOk);
   EXPECT_EQ(registers[16], 0x34);
-  const std::regex counter("Elapsed run time:     [1-9] seconds\n");
+  const std::string counter = "Elapsed run time:     [1-9] seconds\n";  // %5lu
   EXPECT_TRUE(std::regex_match(
-      during, std::regex("Elapsed run time:     [1-9] seconds\n"
+      during, std::regex(counter +
                          "Received ASCII will be displayed\\. Keyhits sent to target\\. "
                          "Ctrl-C to abort\n")))
       << during;
   EXPECT_EQ(key.attr, d->CommandWindow.highlightColour);
   EXPECT_EQ(after.attr, d->CommandWindow.normalColour);
-  EXPECT_TRUE(std::regex_search(Text(d->DataWindow), counter)) << Text(d->DataWindow);
+  EXPECT_TRUE(std::regex_search(Text(d->DataWindow), std::regex(counter))) << Text(d->DataWindow);
   EXPECT_EQ(Text(d->CommandWindow).find("Elapsed"), std::string::npos);  // the bars are back
 }
 
