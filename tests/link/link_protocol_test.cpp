@@ -355,7 +355,7 @@ TEST_F(LinkProtocol, ShowCommDisplaysTheTrafficAndWaitsForAKey) {
   ASSERT_EQ(link().ReadRegisters(block), err::kOk);
   EXPECT_TRUE(console_->ScriptEmpty());  // the key was taken
   // The window is closed again and the screen under it restored.
-  EXPECT_EQ(Row(2).find("Communications"), std::string::npos);
+  EXPECT_EQ(Row(1).find("Communications"), std::string::npos);
 }
 
 
