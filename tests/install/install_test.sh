@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# install_test.sh BUILD_DIR TMUX
+# Installs the build into a scratch prefix, checks the tree, formats every
+# manual page, and starts the installed debugger to see that F1 shows the
+# installed help file.
+set -euo pipefail
+build=$1
+tmux=$2
+prefix=$(mktemp -d /tmp/quarx-install-XXXXXX)
+socket=quarx-install-$$
+cleanup() {
+  "$tmux" -L "$socket" kill-server 2>/dev/null || true
+  rm -rf "$prefix"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+programs=(quarx qxemu qxamap qxmlst qxdlst qxplst qxalst qxbmap qxztab qxsdcc qxgnu qxz80asm qxpasmo)
+for p in "${programs[@]}"; do
+  [ -x "$prefix/bin/$p" ] || fail "bin/$p missing"
+  [ -f "$prefix/share/man/man1/$p.1" ] || fail "share/man/man1/$p.1 missing"
+  warnings=$(groff -man -Tutf8 -ww -z "$prefix/share/man/man1/$p.1" 2>&1) ||
+    fail "$p.1 does not format"
+  [ -z "$warnings" ] || fail "$p.1: $warnings"
+done
+[ -f "$prefix/bin/QUARX.HLP" ] || fail "bin/QUARX.HLP missing"
+
+# The installed debugger, started from elsewhere, finds the help beside it.
+first=$(head -1 "$prefix/bin/QUARX.HLP" | cut -c1-10)
+"$tmux" -L "$socket" -f /dev/null new-session -d -x 80 -y 25 -c /tmp \
+  "$prefix/bin/quarx COM0=0; sleep 5"
+for _ in $(seq 50); do
+  "$tmux" -L "$socket" capture-pane -p | grep -q "F1=help" && break
+  sleep 0.1
+done
+"$tmux" -L "$socket" send-keys F1
+for _ in $(seq 50); do
+  "$tmux" -L "$socket" capture-pane -p | grep -qF "$first" && break
+  sleep 0.1
+done
+"$tmux" -L "$socket" capture-pane -p | grep -qF "$first" ||
+  fail "F1 did not show the installed help: $("$tmux" -L "$socket" capture-pane -p)"
+echo "installed ${#programs[@]} programs, their manual pages and the help file"
