@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,13 +29,13 @@ bool HaveTmux() { return std::system("tmux -V >/dev/null 2>&1") == 0; }
 
 class TmuxSession {
  public:
-  TmuxSession(int columns, int rows) {
+  TmuxSession(int columns, int rows, const std::string& term = "xterm-256color") {
     const std::string id = std::to_string(getpid()) + "-" + std::to_string(++count_);
     socket_ = "quarx-ui-" + id;
     file_ = (::testing::TempDir() + "/quarx-ui-keys-" + id + ".txt");
     std::remove(file_.c_str());
     Tmux("new-session -d -x " + std::to_string(columns) + " -y " + std::to_string(rows) +
-         " \"env LANG=C.UTF-8 TERM=xterm-256color " KEY_ECHO " " + file_ + "\"");
+         " \"env LANG=C.UTF-8 TERM=" + term + " " KEY_ECHO " " + file_ + "\"");
   }
   ~TmuxSession() {
     Tmux("kill-server");
@@ -69,19 +70,51 @@ class TmuxSession {
   std::string file_;
 };
 
+struct Case {
+  const char* keys;  // send-keys arguments
+  const char* code;  // what the program reports
+};
+
+// Every function key and Alt-digit the program gives a meaning to.
+const Case kFunctionKeys[] = {
+    {"F1", "13B"}, {"F2", "13C"}, {"F3", "13D"}, {"F4", "13E"}, {"F5", "13F"},
+    {"F6", "140"}, {"F7", "141"}, {"F8", "142"}, {"F9", "143"}, {"F10", "144"},
+    {"M-1", "178"}, {"M-2", "179"}, {"M-3", "17A"}, {"M-4", "17B"},
+};
+
+// Types each key and checks the code the program wrote for it; expected
+// counts the lines written so far.
+void ExpectCodes(const TmuxSession& s, std::span<const Case> cases, std::size_t& expected,
+                 const std::string& term) {
+  for (const Case& c : cases) {
+    s.Tmux(std::string("send-keys ") + c.keys);
+    const auto lines = s.Lines(++expected);
+    ASSERT_EQ(lines.size(), expected) << "no code for " << c.keys << " with TERM=" << term;
+    EXPECT_EQ(lines.back(), c.code) << c.keys << " with TERM=" << term;
+  }
+}
+
+// Inside tmux the terminal type is tmux's own (or screen's, with older
+// settings); the keys must decode the same under it as under xterm's.
+TEST(TerminalConsoleTest, FunctionKeysUnderTmuxTerminalTypes) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  for (const char* term : {"tmux-256color", "screen"}) {
+    if (std::system((std::string("infocmp ") + term + " >/dev/null 2>&1").c_str()) != 0) continue;
+    TmuxSession s(80, 25, term);
+    ASSERT_EQ(s.Lines(1).at(0), "ready 25") << term;
+    std::size_t expected = 1;
+    ASSERT_NO_FATAL_FAILURE(ExpectCodes(s, kFunctionKeys, expected, term));
+  }
+}
+
 TEST(TerminalConsoleTest, KeysAndMouseFromTheTerminal) {
   if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
   TmuxSession s(80, 25);
   ASSERT_EQ(s.Lines(1).at(0), "ready 25");
-  struct Case {
-    const char* keys;  // send-keys arguments
-    const char* code;  // what the program reports
-  };
   const Case cases[] = {
-      {"F1", "13B"},       {"F2", "13C"},       {"F5", "13F"},       {"F9", "143"},
-      {"F10", "144"},      {"M-f", "121"},      {"M-F", "121"},      {"M-1", "178"},
-      {"M-4", "17B"},      {"Up", "148"},       {"Down", "150"},     {"Left", "14B"},
-      {"Right", "14D"},    {"C-Left", "173"},   {"C-Right", "174"},  {"C-Up", "18D"},
+      {"M-f", "121"},      {"M-F", "121"},      {"Up", "148"},       {"Down", "150"},
+      {"Left", "14B"},     {"Right", "14D"},    {"C-Left", "173"},   {"C-Right", "174"},
+      {"C-Up", "18D"},
       {"C-Down", "191"},   {"M-Up", "198"},     {"M-Left", "19B"},   {"M-Right", "19D"},
       {"M-Down", "1A0"},   {"C-Home", "177"},   {"C-End", "175"},    {"C-PPage", "184"},
       {"C-NPage", "176"},  {"BTab", "10F"},     {"IC", "152"},       {"DC", "153"},
@@ -98,12 +131,8 @@ TEST(TerminalConsoleTest, KeysAndMouseFromTheTerminal) {
       {"Escape", "1B"},
   };
   std::size_t expected = 1;
-  for (const Case& c : cases) {
-    s.Tmux(std::string("send-keys ") + c.keys);
-    const auto lines = s.Lines(++expected);
-    ASSERT_EQ(lines.size(), expected) << "no code for " << c.keys;
-    EXPECT_EQ(lines.back(), c.code) << c.keys;
-  }
+  ASSERT_NO_FATAL_FAILURE(ExpectCodes(s, kFunctionKeys, expected, "xterm-256color"));
+  ExpectCodes(s, cases, expected, "xterm-256color");
 }
 
 TEST(TerminalConsoleTest, GridIsShownWithBoxesAndColours) {
