@@ -54,24 +54,27 @@ std::vector<std::string> DataRows(const std::vector<std::string>& screen) {
   return rows;
 }
 
-// Polls until the screen, its rows trimmed and joined by line ends, holds
-// the text.
-bool WaitForText(TmuxSession& tmux, const std::string& text) {
+// Polls the screen until the predicate holds of it.
+template <typename Predicate>
+bool Poll(TmuxSession& tmux, Predicate holds) {
   for (int i = 0; i < 100; ++i) {
-    if (Shown(tmux.Screen()).find(text) != std::string::npos) return true;
+    if (holds(tmux.Screen())) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   return false;
 }
 
-// Polls until the data window shows these lines one after another.
+// Until the screen, its rows trimmed and joined by line ends, holds text.
+bool WaitForText(TmuxSession& tmux, const std::string& text) {
+  return Poll(tmux, [&](const auto& screen) { return Shown(screen).find(text) != std::string::npos; });
+}
+
+// Until the data window shows these lines one after another.
 bool WaitForData(TmuxSession& tmux, const std::vector<std::string>& lines) {
-  for (int i = 0; i < 100; ++i) {
-    const std::vector<std::string> rows = DataRows(tmux.Screen());
-    if (std::search(rows.begin(), rows.end(), lines.begin(), lines.end()) != rows.end()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return false;
+  return Poll(tmux, [&](const auto& screen) {
+    const std::vector<std::string> rows = DataRows(screen);
+    return std::search(rows.begin(), rows.end(), lines.begin(), lines.end()) != rows.end();
+  });
 }
 
 // The register window's values by the names in its header row.
@@ -83,13 +86,8 @@ std::map<std::string, std::string> Registers(const std::vector<std::string>& scr
   return values;
 }
 
-// Polls until the register window shows the register with this value.
 bool WaitForRegister(TmuxSession& tmux, const std::string& name, const std::string& value) {
-  for (int i = 0; i < 100; ++i) {
-    if (Registers(tmux.Screen())[name] == value) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return false;
+  return Poll(tmux, [&](const auto& screen) { return Registers(screen)[name] == value; });
 }
 
 void Enter(TmuxSession& tmux, const std::string& line) {
@@ -112,7 +110,12 @@ class SessionE2E : public ::testing::Test {
            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(dir);
   }
-  void TearDown() override { std::filesystem::remove_all(dir); }
+  void TearDown() override {
+#ifdef QXEMU_BINARY
+    board.reset();
+#endif
+    std::filesystem::remove_all(dir);
+  }
 
   std::string Quarx(const std::string& options, const std::string& environment = "") const {
     return "sh -c 'cd " + dir.string() + " && exec env " + environment + " " + QUARX_BINARY + " " +
@@ -144,12 +147,6 @@ class SessionE2E : public ::testing::Test {
   std::unique_ptr<quarx::testing::QxemuProcess> board;
 #endif
 };
-
-}  // namespace
-}  // namespace quarx::e2e
-
-namespace quarx::e2e {
-namespace {
 
 // Started from a shell, the debugger takes the whole terminal; after Quit
 // the shell's screen is back as it was, with the terminal's modes restored
@@ -215,12 +212,6 @@ TEST_F(SessionE2E, FromTheShellAndBack) {
   EXPECT_EQ(tmux.Wait(), 0);
 }
 
-}  // namespace
-}  // namespace quarx::e2e
-
-namespace quarx::e2e {
-namespace {
-
 // Ctrl-C only asks long operations to stop: at the prompt, with or without
 // a line begun, the program goes on, the line keeps what was typed, and
 // the next commands are answered.
@@ -243,12 +234,6 @@ TEST_F(SessionE2E, CtrlCAtThePromptLeavesTheProgramRunning) {
       << Shown(tmux.Screen());
   Quit(tmux);
 }
-
-}  // namespace
-}  // namespace quarx::e2e
-
-namespace quarx::e2e {
-namespace {
 
 // What Version prints of the target: the simulation, or an emulated board
 // with settings of its own, so every line must have come from it.
@@ -303,12 +288,6 @@ TEST_F(SessionE2E, RegistersComeFromTheBoardAndGoBack) {
   EXPECT_NE(tmux.Screen()[3].find("(breakpoint)"), std::string::npos) << Shown(tmux.Screen());
   Quit(tmux);
 }
-
-}  // namespace
-}  // namespace quarx::e2e
-
-namespace quarx::e2e {
-namespace {
 
 // Start-up stops before the screen comes up, with a message after the
 // banner and status 1: a port that cannot be opened, a command file that
