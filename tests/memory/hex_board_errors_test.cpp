@@ -1,0 +1,193 @@
+// Load and Save when a qxemu board refuses or goes away: a read-only range,
+// a board of another processor type, and a board killed in the middle of a
+// Save.  The command ends at once with the target's error, what came before
+// stays written, nothing after it is written, and the file is closed.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <sstream>
+#include <thread>
+
+#include "memory/hex_records.h"
+#include "memory_fixture.h"
+#include "z80/registers.h"
+
+namespace quarx::testing {
+namespace {
+
+using namespace std::chrono_literals;
+using Bytes = std::vector<std::uint8_t>;
+
+// True while this process holds a descriptor on the file.
+bool HeldOpen(const std::string& path) {
+  const std::filesystem::path file = std::filesystem::canonical(path);
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code ignored;
+    if (std::filesystem::read_symlink(entry.path(), ignored) == file) return true;
+  }
+  return false;
+}
+
+// An S1 record: count, address, data, and the one's complement of their sum.
+std::string SRecord(std::uint16_t address, const Bytes& data) {
+  Bytes fields{static_cast<std::uint8_t>(data.size() + 3), static_cast<std::uint8_t>(address >> 8),
+               static_cast<std::uint8_t>(address)};
+  fields.insert(fields.end(), data.begin(), data.end());
+  std::string line = "S1";
+  char hex[3];
+  unsigned sum = 0;
+  for (std::uint8_t b : fields) {
+    std::snprintf(hex, sizeof hex, "%02X", b);
+    line += hex;
+    sum += b;
+  }
+  std::snprintf(hex, sizeof hex, "%02X", ~sum & 0xFF);
+  return line + hex + "\n";
+}
+std::string Intel(std::uint16_t address, const Bytes& data) {
+  return IntelDataRecord(address, data.data(), static_cast<int>(data.size()));
+}
+
+class HexBoardErrors : public MemoryTest {
+ protected:
+  // The board's counts, written fresh on SIGUSR2.
+  std::map<std::string, long> Summary() {
+    const std::string path = Path("board.summary");
+    std::filesystem::remove(path);
+    board->Signal(SIGUSR2);
+    for (int i = 0; i < 500 && !std::filesystem::exists(path); ++i) std::this_thread::sleep_for(2ms);
+    std::map<std::string, long> counts;
+    std::istringstream in(ReadFile(path));
+    std::string name, value;
+    while (in >> name >> value) counts[name] = std::strtol(value.c_str(), nullptr, 10);
+    return counts;
+  }
+
+  // qxemu is always a Z80 (processor type 0); its status is changed on the
+  // way in to what a board with another processor would send.
+  void ReportProcessorType(std::uint8_t type) {
+    std::uint8_t info[256] = {};
+    int length = 0;
+    ASSERT_EQ(d().link().GetTargetStatus(info, &length), err::kOk);
+    info[0] = type;
+    d().link().TakeTargetInfo(info, length);
+  }
+
+  void LoadFails(const std::string& text, Status expected) {
+    const std::string file = Path("in.hex");
+    WriteFile(file, text);
+    EXPECT_EQ(Run("Load " + file), expected);
+    EXPECT_FALSE(HeldOpen(file));
+    // Closed: it can be replaced and read again at once.
+    std::filesystem::remove(file);
+    WriteFile(file, Intel(0x3000, {0xA5}));
+    EXPECT_EQ(Run("Load " + file), err::kOk);
+    EXPECT_EQ(Read(0x3000, 1), Bytes{0xA5});
+  }
+};
+
+// The board refuses a write that touches 2000-2FFF and writes nothing of
+// it.  With a 28-byte buffer a record goes out in frames of 25 bytes, so a
+// record that runs into the read-only range keeps its first frame.
+TEST_F(HexBoardErrors, LoadIntoReadOnlyMemoryStopsAtTheRefusedRecord) {
+  WriteFile(Path("rom.bin"), std::string(0x40, '\xEE'));
+  Bytes ramp(32);
+  for (int i = 0; i < 32; ++i) ramp[i] = static_cast<std::uint8_t>(i + 1);
+  const struct {
+    const char* name;
+    std::string text;
+    std::uint16_t first;  // the record before the refused one
+    Bytes firstBytes;
+  } cases[] = {
+      {"Intel", Intel(0x1000, {0x11, 0x22}) + Intel(0x2000, {0x33, 0x44}) +
+                    Intel(0x1010, {0x55, 0x66}),
+       0x1000, {0x11, 0x22}},
+      {"Motorola", SRecord(0x1000, {0x11, 0x22}) + SRecord(0x2000, {0x33, 0x44}) +
+                       SRecord(0x1010, {0x55, 0x66}) + "S9030000FC\n",
+       0x1000, {0x11, 0x22}},
+      {"across the edge", Intel(0x1FE7, ramp) + Intel(0x1010, {0x55, 0x66}), 0x1FE7,
+       Bytes(ramp.begin(), ramp.begin() + 25)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    board.reset();
+    OpenBoard({"--buffer", "28", "--rom", "0x2000,0x2FFF", "--bin", Path("rom.bin") + "@0x2000"});
+    if (IsSkipped()) return;
+    LoadFails(c.text, err::kTargetWriteFailure);
+    EXPECT_EQ(ErrorMessage(d(), err::kTargetWriteFailure), "Target write failure");
+    EXPECT_EQ(Read(c.first, c.firstBytes.size()), c.firstBytes);
+    EXPECT_EQ(Read(0x2000, 8), Bytes(8, 0xEE));
+    EXPECT_EQ(Read(0x1010, 2), Bytes(2, 0));  // the record after it
+    // One refused frame, not tried again; then only the check load above.
+    EXPECT_EQ(Summary()["request.WRITE_MEM"], 3);
+  }
+}
+
+// A board of another processor type takes memory but not registers: the
+// start record's SetPC fails, and Load ends with that error even where the
+// file goes on.
+TEST_F(HexBoardErrors, StartRecordWhoseSetPCFailsEndsTheLoad) {
+  const struct {
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {"Intel 03", Intel(0x1000, {0x11, 0x22}) + ":0400000300000100F8\n" +
+                       Intel(0x1010, {0x33, 0x44})},
+      {"S9", SRecord(0x1000, {0x11, 0x22}) + "S9030100FB\n" + SRecord(0x1010, {0x33, 0x44})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    board.reset();
+    OpenBoard({"--pc", "0x4321"});
+    if (IsSkipped()) return;
+    ReportProcessorType(1);
+    LoadFails(c.text, err::kTargetTypeMismatch);
+    EXPECT_EQ(Read(0x1000, 2), (Bytes{0x11, 0x22}));
+    EXPECT_EQ(Read(0x1010, 2), Bytes(2, 0));
+    RegisterBlock block{};
+    ASSERT_EQ(d().link().ReadRegisters(block), err::kOk);
+    EXPECT_EQ(block[reg::kPC] | block[reg::kPC + 1] << 8, 0x4321);
+  }
+}
+
+// The board leaves every 40th request unanswered and is killed while Save
+// waits for that reply: Save ends with the link's error, and the file it
+// leaves is closed and holds the complete records read before, 38 of 32
+// bytes (request 1 was the status), without an end record.
+TEST_F(HexBoardErrors, SaveFromABoardKilledMidwayLeavesTheRecordsReadBefore) {
+  std::mt19937 random(62);
+  std::string image(0x800, '\0');
+  for (char& c : image) c = static_cast<char>(random());
+  WriteFile(Path("image.bin"), image);
+  OpenBoard({"--bin", Path("image.bin") + "@0", "--fault-drop", "40"});
+  if (IsSkipped()) return;
+
+  std::thread killer([this] {
+    for (int i = 0; i < 200 && Summary()["fault.drop"] == 0; ++i) std::this_thread::sleep_for(50ms);
+    board->Signal(SIGKILL);
+  });
+  const std::string out = Path("out.hex");
+  const Status status = Run("Save " + out + " 0 FFFF");
+  killer.join();
+  EXPECT_EQ(ErrorMessage(d(), status), "Communications error");
+  EXPECT_FALSE(HeldOpen(out));
+
+  const std::string text = ReadFile(out);
+  std::string expected;
+  for (std::uint16_t at = 0; at < 38 * 32; at += 32)
+    expected += Intel(at, Bytes(image.begin() + at, image.begin() + at + 32));
+  EXPECT_EQ(text, expected);
+  // And objcopy reads it as that much of the board's memory.
+  const std::string back = Path("back.bin");
+  const std::string line = std::string(OBJCOPY) + " -I ihex -O binary " + out + " " + back;
+  ASSERT_EQ(std::system(line.c_str()), 0);
+  EXPECT_EQ(ReadFile(back), image.substr(0, 38 * 32));
+}
+
+}  // namespace
+}  // namespace quarx::testing
