@@ -27,7 +27,8 @@
 namespace quarx::testing {
 
 // A memory console that notes what one screen row showed each time the
-// program read a key, so a test can follow a key-driven loop.
+// program read a key, so a test can follow a key-driven loop; and, when
+// asked, every different screen it waited on, for boxes that close again.
 class RowWatchConsole : public MemoryConsole {
  public:
   using MemoryConsole::MemoryConsole;
@@ -37,10 +38,24 @@ class RowWatchConsole : public MemoryConsole {
       text.erase(text.find_last_not_of(' ') + 1);
       if (seen.empty() || seen.back() != text) seen.push_back(text);
     }
+    if (keepScreens) {
+      std::vector<std::string> screen;
+      for (int r = 0; r < Rows(); ++r) screen.push_back(RowText(r));
+      if (screens.empty() || screens.back() != screen) screens.push_back(screen);
+    }
     return MemoryConsole::ReadKey();
+  }
+  // The first kept screen with a row that holds text, or nullptr.
+  const std::vector<std::string>* FindScreen(const std::string& text) const {
+    for (const auto& screen : screens)
+      for (const std::string& row : screen)
+        if (row.find(text) != std::string::npos) return &screen;
+    return nullptr;
   }
   int watchRow = -1;
   std::vector<std::string> seen;
+  bool keepScreens = false;
+  std::vector<std::vector<std::string>> screens;
 };
 
 class RunTest : public ::testing::Test {
@@ -59,6 +74,7 @@ class RunTest : public ::testing::Test {
   }
   ~RunTest() override {
     BreakFlag = 0;
+    if (!home.empty()) std::filesystem::current_path(home);
     debugger.reset();
     board.reset();
     std::filesystem::remove_all(dir);
@@ -121,6 +137,12 @@ class RunTest : public ::testing::Test {
     ASSERT_EQ(Run(text.substr(at, end - at)), err::kOk);
   }
   std::string Path(const std::string& name) const { return (dir / name).string(); }
+  // Makes the test directory the current one until the test ends, so that
+  // file names typed at the prompt stay within its 79 characters.
+  void WorkInDirectory() {
+    home = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+  }
   std::uint16_t PC() { return d().regs().CurrentPC.offset; }
 
   std::vector<std::uint8_t> Read(std::uint16_t offset, unsigned count) {
@@ -152,7 +174,7 @@ class RunTest : public ::testing::Test {
   RowWatchConsole* console = nullptr;
   std::unique_ptr<Debugger> debugger;
   std::unique_ptr<QxemuBoard> board;
-  std::filesystem::path dir;
+  std::filesystem::path dir, home;
   std::map<std::string, std::uint16_t> labels;
 };
 
