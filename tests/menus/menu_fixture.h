@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/debugger.h"
@@ -36,8 +39,20 @@ class SnoopingConsole : public MemoryConsole {
         if (row.find(text) != std::string::npos) return i;
     return -1;
   }
+  // A held mouse button: while the program waits for the button's repeat,
+  // the clock (given to the window system as its tick source) jumps to the
+  // repeat instead of sleeping, and once it reaches holdUntil the release
+  // runs.
+  void WaitInput(int timeoutMs, bool keys, bool mouse) override {
+    if (timeoutMs < 0 || !release) return MemoryConsole::WaitInput(timeoutMs, keys, mouse);
+    now += std::max(1, (timeoutMs - 1) / 55);
+    if (now >= holdUntil) std::exchange(release, nullptr)();
+  }
   std::vector<std::vector<std::string>> screens;
   std::vector<std::vector<std::uint8_t>> attributes;
+  std::uint32_t now = 1000;
+  std::uint32_t holdUntil = 0;
+  std::function<void()> release;
 };
 
 class MenuTest : public ::testing::Test {
