@@ -158,6 +158,12 @@ class RunTest : public ::testing::Test {
     return text;
   }
   std::string StatusLine() { return WindowRow(d().StatusWindow, 0); }
+  std::string DataRow(int r) { return WindowRow(d().DataWindow, r); }
+  // Row r of the register window from the column after the register values,
+  // where register-window watches go.
+  std::string RegisterTail(int r) {
+    return d().ui().RowText(d().RegisterWindow.top + r).substr(d().regs().RegisterTextEnd);
+  }
   // The data window's last line that holds text.
   std::string LastDataLine() {
     const TextWindow& w = d().DataWindow;

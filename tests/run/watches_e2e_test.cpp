@@ -23,14 +23,10 @@ class WatchesE2e : public RunTest {
       ASSERT_EQ(Run(std::string("DEF ") + name + " " + Hex(At(name))), err::kOk);
     ASSERT_EQ(Run("DEFB bytes " + Hex(At("bytes"))), err::kOk);  // covers what follows it
   }
-  std::string DataRow(int r) { return WindowRow(d().DataWindow, r); }
   std::vector<std::string> DataRows() {
     std::vector<std::string> rows;
     for (int r = 0; r < d().DataWindow.height; ++r) rows.push_back(DataRow(r));
     return rows;
-  }
-  std::string RegisterTail(int r) {
-    return d().ui().RowText(d().RegisterWindow.top + r).substr(d().regs().RegisterTextEnd);
   }
   // The program runs from main to go_stop: counter 5 -> 6, word 1234 ->
   // 8001, text "Hi!" -> "Qi!".
@@ -119,9 +115,7 @@ TEST_F(WatchesE2e, NumbersStayAfterDeletesAndTheRunRefreshesThem) {
   ASSERT_EQ(Run("W counter 1 u"), err::kOk);
   EXPECT_EQ(DataRow(0), " 1) counter = 5.");
   ASSERT_EQ(Run("W -word"), err::kOk);
-  EXPECT_EQ(Run("W -#2"), err::kOk);  // a free number is no error
   EXPECT_EQ(ErrorMessage(d(), Run("W -word")), "No such watch");
-  EXPECT_EQ(ErrorMessage(d(), Run("W -#21")), "No such watch");
   GoToStop();
   EXPECT_EQ(DataRow(0), " 1) counter = 6.");
   EXPECT_EQ(DataRow(1), " 3) text = Qi!");

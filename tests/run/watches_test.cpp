@@ -19,10 +19,6 @@ class WatchesTest : public RunTest {
     ASSERT_EQ(d().link().WriteTargetMemory(bytes, sizeof bytes, {0, 0x2000}), err::kOk);
     d().regs().ShowRegisters(&d().RegisterWindow);
   }
-  std::string DataRow(int r) { return WindowRow(d().DataWindow, r); }
-  std::string RegisterTail(int r) {
-    return d().ui().RowText(d().RegisterWindow.top + r).substr(d().regs().RegisterTextEnd);
-  }
 };
 
 TEST_F(WatchesTest, FormatsShowEveryElement) {
