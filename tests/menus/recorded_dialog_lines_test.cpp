@@ -9,6 +9,7 @@
 
 #include "core/dialogs.h"
 #include "core/dispatcher.h"
+#include "core/startup.h"
 #include "expr/symbol_table.h"
 #include "link/link.h"
 #include "menu_fixture.h"
@@ -26,11 +27,14 @@ class RecordedDialogLines : public MenuTest {
   }
   ~RecordedDialogLines() override { std::remove(file); }
   void Record() { ASSERT_EQ(ExecuteCommand(d(), (std::string("Record ") + file).c_str()), 0); }
+  std::string Contents() {
+    std::ifstream in(file);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
   // Stops recording (Stop run directly is not itself recorded).
   std::string Recorded() {
     EXPECT_EQ(ExecuteCommand(d(), "Stop"), 0);
-    std::ifstream in(file);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return Contents();
   }
   void Type(std::initializer_list<int> keys, const char* text = "") {
     Keys(keys);
@@ -87,6 +91,18 @@ TEST_F(RecordedDialogLines, ListDialogsRecordEveryLineTheyRun) {
             "W -#1\n"
             "W -\n");
   EXPECT_STREQ(d().CommandBuffer, "") << "nothing is left for the main loop to run again";
+}
+
+// Opened from the menu in the main loop, the dialog leaves nothing for the
+// loop to record or run again: each line is in the recording once.
+TEST_F(RecordedDialogLines, DialogLinesFromTheMenuAreRecordedOnce) {
+  MenuTest::Type((std::string("Record ") + file + "\r").c_str());
+  Type({AltKeyOf('m')}, "l");
+  Type({AltKeyOf('a')}, "300\r");
+  Type({key::kEsc}, "Stop\rQuit\r");
+  MainLoop(d());
+  EXPECT_TRUE(console().ScriptEmpty());
+  EXPECT_EQ(Contents(), "Watch 300 1 %id\nStop\n");
 }
 
 // Recorded before it runs, like a typed line; a failure shows the box with
