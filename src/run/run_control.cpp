@@ -86,13 +86,19 @@ Status RunControl::StepInstruction(FollowMode follow) {
   if (Status status = ExchangeAllOrNothing(d_, count, step_.data()); status != err::kOk)
     return status;
   leftPlanted_ = count;
-  if (Status status = link.RunTarget(d_.regs().block); status != err::kOk) {
+  if (Status status = RunTarget(); status != err::kOk) {
     RestoreAfterFailedRun(status);
     return status;
   }
   if (Status status = RestoreTarget(); status != err::kOk) return status;
   d_.regs().ShowRegisters(nullptr);
   return err::kOk;
+}
+
+Status RunControl::RunTarget() {
+  const Status status = d_.link().RunTarget(d_.regs().block);
+  lastRunEnded_ = status == err::kOk;
+  return status;
 }
 
 void RunControl::RestoreAfterFailedRun(Status status) {
@@ -160,7 +166,7 @@ Status RunControl::GoPlanted(TargetAddress start) {
     } while (b.FindBreakpoint(d_.regs().CurrentPC) == err::kBreakpointOverlapsAnother);
   }
   if (Status status = b.InsertBreakpoints(); status != err::kOk) return status;
-  if (Status status = d_.link().RunTarget(d_.regs().block); status != err::kOk) {
+  if (Status status = RunTarget(); status != err::kOk) {
     RestoreAfterFailedRun(status);
     return status;
   }
@@ -182,9 +188,14 @@ Status RunControl::Go(const char* args) {
     Refresh(status);
     return status;
   }
-  if (Status status = GoPlanted(start); status != err::kOk) return status;
-  AfterStop(d_);
-  return err::kOk;
+  // A run that ended is shown even when taking the bytes out after it
+  // failed, or the next Go and Step would start from the old PC.  A run
+  // that did not end (abandoned, or the registers lost) is left as the link
+  // reported it.
+  lastRunEnded_ = false;
+  const Status status = GoPlanted(start);
+  if (lastRunEnded_) AfterStop(d_);
+  return status;
 }
 
 Status CmdGo(Debugger& d, const char* args) { return d.run().Go(args); }

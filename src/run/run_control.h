@@ -47,12 +47,15 @@ class RunControl {
   // Leaves RestoreTarget to the link's next request.
   void RestoreLater();
   void RestoreAfterFailedRun(Status status);
+  // The link's run, noting whether it ended with the registers known.
+  Status RunTarget();
   Status GoTraced();
   Status GoPlanted(TargetAddress start);
 
   Debugger& d_;
   std::array<BreakpointRecord, 2> step_{};
   int leftPlanted_ = 0;
+  bool lastRunEnded_ = false;
 };
 
 // What follows every stop: registers and stop reason, the viewer at the PC,

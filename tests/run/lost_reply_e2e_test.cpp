@@ -21,6 +21,7 @@
 #include "link/link.h"
 #include "run/breakpoints.h"
 #include "ui/memory_console.h"
+#include "z80/registers.h"
 
 namespace quarx::testing {
 namespace {
@@ -113,6 +114,25 @@ TEST_F(LostBreakpointReply, MemoryIsAsItWasAfterEveryCommand) {
     debugger.reset();
     board.reset();
   }
+}
+
+// A Go whose run ends but whose table cannot be taken out afterwards has
+// still run: the registers, the stop and the viewer must be those of the
+// stop, or the next Go or Step would start from where the last one did.
+TEST_F(LostBreakpointReply, AGoThatRanShowsWhereItStoppedEvenWhenItFails) {
+  Open({"--fault-corrupt", "5"});
+  if (HasFatalFailure()) return;
+  for (int tries = 0; Run("B 0107") != err::kOk; ++tries) ASSERT_LT(tries, 10);
+  int ranAndFailed = 0;
+  for (int i = 0; i < 20; ++i) {
+    const long runs = board->Take().Count("runs");
+    const Status status = Run("Go");
+    const Registers& regs = debugger->regs();
+    EXPECT_EQ(regs.CurrentPC.offset, regs.Word(reg::kPC)) << "after Go " << i;
+    EXPECT_EQ(regs.StopState, regs.block[reg::kStopState]) << "after Go " << i;
+    ranAndFailed += status != err::kOk && board->Take().Count("runs") > runs;
+  }
+  EXPECT_GT(ranAndFailed, 0) << "no Go failed after its run";
 }
 
 }  // namespace
