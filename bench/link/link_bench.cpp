@@ -40,7 +40,7 @@ struct LinkSide {
     auto console = std::make_unique<MemoryConsole>(25, 80);
     d = std::make_unique<Debugger>(std::move(console));
     LayoutScreen(*d);
-    setenv("QUARX_COM1", Board().link.c_str(), 1);
+    setenv("QUARX_COM1", Board().link().c_str(), 1);
     if (d->link().LinkOpen(1, 57600) <= 0) throw std::runtime_error("cannot open qxemu");
     std::uint8_t info[255];
     int length = 0;
@@ -53,7 +53,7 @@ struct LinkSide {
 // The same frames with nothing but system calls.
 struct RawSide {
   RawSide() {
-    fd = open(Board().link.c_str(), O_RDWR | O_NOCTTY);
+    fd = open(Board().link().c_str(), O_RDWR | O_NOCTTY);
     termios t = {};
     tcgetattr(fd, &t);
     cfmakeraw(&t);

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "../core/test_debugger.h"
+#include "../exit_paths/qxemu_process.h"
 #include "../support/played_commands.h"
-#include "../support/qxemu_board.h"
 #include "core/layout.h"
 #include "link/link.h"
 #include "source/viewer_rows.h"
@@ -33,11 +33,9 @@ class CSteppingTest : public ::testing::Test {
     dir = std::filesystem::temp_directory_path() / ("quarx-sdcc-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     home = std::filesystem::current_path();
-    const std::string link = (dir / "board.link").string();
-    board = std::make_unique<QxemuBoard>(
-        QXEMU_BINARY, link, std::vector<std::string>{"--summary", (dir / "summary").string()});
+    board = std::make_unique<QxemuProcess>(QXEMU_BINARY, dir, std::vector<std::string>{});
     ASSERT_TRUE(board->Ready());
-    ::setenv("QUARX_COM1", link.c_str(), 1);
+    ::setenv("QUARX_COM1", board->link().c_str(), 1);
     ASSERT_GE(d().link().LinkOpen(1, 57600), 0);
     ASSERT_EQ(ConnectTarget(d()), err::kOk);
   }
@@ -64,7 +62,7 @@ class CSteppingTest : public ::testing::Test {
 
   std::filesystem::path dir, home;
   std::unique_ptr<TestDebugger> debugger = std::make_unique<TestDebugger>();
-  std::unique_ptr<QxemuBoard> board;
+  std::unique_ptr<QxemuProcess> board;
 };
 
 TEST_F(CSteppingTest, NextWalksMainLineByLineOnTheBoard) {

@@ -1,7 +1,8 @@
 // A qxemu board as a process the test controls: started on a link path
 // with its summary and dump files, asked for both on demand (SIGUSR2),
-// killed without warning (as a board that loses power or an adapter that is
-// pulled), and started again on the same path.
+// signalled, killed without warning (as a board that loses power or an
+// adapter that is pulled), and started again on the same path.  It began
+// with the exit-path tests; the debugger's other tests on a board use it too.
 #pragma once
 
 #include <signal.h>
@@ -41,6 +42,13 @@ class QxemuProcess {
   // Options for the next Start, after those given at construction.
   void SetExtraOptions(std::vector<std::string> extra) { extra_ = std::move(extra); }
   pid_t pid() const { return pid_; }
+  // True while the board started last is up on its link.
+  bool Ready() const { return pid_ > 0 && std::filesystem::exists(link_); }
+  // Sends the board a signal: SIGUSR1 stops the running program (stop
+  // state NMI).
+  void Signal(int signal) {
+    if (pid_ > 0) ::kill(pid_, signal);  // never kill(-1, ...): that reaches every process
+  }
 
   // Starts the board; true once its link is there.
   bool Start() {
@@ -82,8 +90,9 @@ class QxemuProcess {
 
   // The board's counts and memory as of now.
   struct Snapshot {
-    std::map<std::string, long> counts;
-    std::vector<std::uint8_t> memory;  // the 64 KB the CPU sees, then the window's pages
+    std::map<std::string, std::string> summary;  // as written: "line" is "57600 8N2"
+    std::map<std::string, long> counts;          // the same values read as numbers
+    std::vector<std::uint8_t> memory;            // the 64 KB the CPU sees, then the pages
     long Count(const std::string& name) const {
       auto it = counts.find(name);
       return it == counts.end() ? 0 : it->second;
@@ -93,14 +102,14 @@ class QxemuProcess {
     std::error_code ignored;
     std::filesystem::remove(summary_, ignored);
     std::filesystem::remove(dump_, ignored);
-    ::kill(pid_, SIGUSR2);
+    Signal(SIGUSR2);
     // Both are written to a temporary name and renamed: once there, whole.
     for (int i = 0; i < 500 && !(std::filesystem::exists(summary_) && std::filesystem::exists(dump_));
          ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     Snapshot s;
-    std::ifstream in(summary_);
-    for (std::string name, value; in >> name && std::getline(in, value);)
+    s.summary = ReadSummary(summary_);
+    for (const auto& [name, value] : s.summary)
       s.counts[name] = std::strtol(value.c_str(), nullptr, 10);
     std::ifstream dump(dump_, std::ios::binary);
     s.memory.assign(std::istreambuf_iterator<char>(dump), std::istreambuf_iterator<char>());
@@ -108,6 +117,16 @@ class QxemuProcess {
   }
 
  private:
+  // One "name value" line a count; the value may hold blanks.
+  static std::map<std::string, std::string> ReadSummary(const std::string& path) {
+    std::map<std::string, std::string> values;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);)
+      if (const std::size_t blank = line.find(' '); blank != std::string::npos)
+        values[line.substr(0, blank)] = line.substr(blank + 1);
+    return values;
+  }
+
   std::string binary_;
   std::vector<std::string> options_, extra_;
   std::string link_, summary_, dump_;

@@ -20,8 +20,8 @@ class Qxemu : public ::testing::Test, public LinkTest {
   void Start(std::vector<std::string> options = {}) {
     BreakFlag = 0;
     board = std::make_unique<QxemuBoard>(std::move(options));
-    ASSERT_TRUE(board->Running());
-    setenv("QUARX_COM1", board->link.c_str(), 1);
+    ASSERT_TRUE(board->Ready());
+    setenv("QUARX_COM1", board->link().c_str(), 1);
     ASSERT_EQ(d->link().LinkOpen(1, 57600), kLinkPlainUart);
   }
   void TearDown() override {
@@ -39,7 +39,7 @@ TEST_F(Qxemu, VersionIdentifiesTheBoardOnAn8N2Line) {
   const std::string text = Text(d->DataWindow);
   EXPECT_NE(text.find("Target is bench board"), std::string::npos) << text;
   EXPECT_NE(text.find("buffer size 200. bytes"), std::string::npos);
-  EXPECT_EQ(board->Summary()["line"], "57600 8N2");
+  EXPECT_EQ(board->Take().summary["line"], "57600 8N2");
 }
 
 TEST_F(Qxemu, ReadOf300BytesTakesThreeExchangesAndWraps) {
@@ -50,8 +50,8 @@ TEST_F(Qxemu, ReadOf300BytesTakesThreeExchangesAndWraps) {
   ASSERT_EQ(link().WriteTargetMemory(out, 300, {0, 0xFF00}), err::kOk);
   ASSERT_EQ(link().ReadTargetMemory(in, 300, {0, 0xFF00}), err::kOk);
   EXPECT_EQ(0, memcmp(in, out, 300));
-  EXPECT_EQ(board->Count("request.READ_MEM"), 3);
-  EXPECT_EQ(board->Count("request.WRITE_MEM"), 3);  // 125, 125, 50
+  EXPECT_EQ(board->Take().Count("request.READ_MEM"), 3);
+  EXPECT_EQ(board->Take().Count("request.WRITE_MEM"), 3);  // 125, 125, 50
   std::uint8_t low = 0;
   ASSERT_EQ(link().ReadTargetMemory(&low, 1, {0, 0x0000}), err::kOk);
   EXPECT_EQ(low, out[256]);
@@ -62,7 +62,7 @@ TEST_F(Qxemu, WriteRegistersRefusedOnTypeMismatchSendsNothing) {
   ASSERT_EQ(ExecuteCommand(*d, "Version"), err::kOk);
   link().ProcessorType = 1;
   EXPECT_EQ(link().WriteRegisters(d->regs().block), err::kTargetTypeMismatch);
-  EXPECT_EQ(board->Count("request.WRITE_REGS"), 0);
+  EXPECT_EQ(board->Take().Count("request.WRITE_REGS"), 0);
 }
 
 TEST_F(Qxemu, RegistersRoundTripAndShow) {
@@ -84,7 +84,7 @@ TEST_F(Qxemu, SetBytesInGroupsOf32AndAShortReplyNamesTheAddress) {
   std::vector<BreakpointRecord> records(40);
   for (int i = 0; i < 40; ++i) records[i] = {{0, static_cast<std::uint16_t>(0x100 + i)}, {0xFF}, i};
   ASSERT_EQ(link().ExchangeBreakpointBytes(40, records.data()), err::kOk);
-  EXPECT_EQ(board->Count("request.SET_BYTES"), 2);
+  EXPECT_EQ(board->Take().Count("request.SET_BYTES"), 2);
   EXPECT_EQ(records[5].bytes[0], 0x00);  // memory held 0 there
   std::uint8_t planted = 0;
   ASSERT_EQ(link().ReadTargetMemory(&planted, 1, {0, 0x105}), err::kOk);
@@ -103,7 +103,7 @@ TEST_F(Qxemu, CorruptRepliesAreTriedThreeTimes) {
   Start({"--fault-corrupt", "1"});
   RegisterBlock block{};
   EXPECT_EQ(link().ReadRegisters(block), err::kBadResponse);
-  EXPECT_EQ(board->Count("fault.corrupt"), 3);
+  EXPECT_EQ(board->Take().Count("fault.corrupt"), 3);
 }
 
 TEST_F(Qxemu, ConsoleTextBeforeAReplyIsShown) {

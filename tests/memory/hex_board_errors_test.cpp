@@ -6,11 +6,8 @@
 #include <signal.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <random>
-#include <sstream>
 #include <thread>
 
 #include "memory/hex_records.h"
@@ -55,19 +52,6 @@ std::string Intel(std::uint16_t address, const Bytes& data) {
 
 class HexBoardErrors : public MemoryTest {
  protected:
-  // The board's counts, written fresh on SIGUSR2.
-  std::map<std::string, long> Summary() {
-    const std::string path = Path("board.summary");
-    std::filesystem::remove(path);
-    board->Signal(SIGUSR2);
-    for (int i = 0; i < 500 && !std::filesystem::exists(path); ++i) std::this_thread::sleep_for(2ms);
-    std::map<std::string, long> counts;
-    std::istringstream in(ReadFile(path));
-    std::string name, value;
-    while (in >> name >> value) counts[name] = std::strtol(value.c_str(), nullptr, 10);
-    return counts;
-  }
-
   // qxemu is always a Z80 (processor type 0); its status is changed on the
   // way in to what a board with another processor would send.
   void ReportProcessorType(std::uint8_t type) {
@@ -124,7 +108,7 @@ TEST_F(HexBoardErrors, LoadIntoReadOnlyMemoryStopsAtTheRefusedRecord) {
     EXPECT_EQ(Read(0x2000, 8), Bytes(8, 0xEE));
     EXPECT_EQ(Read(0x1010, 2), Bytes(2, 0));  // the record after it
     // One refused frame, not tried again; then only the check load above.
-    EXPECT_EQ(Summary()["request.WRITE_MEM"], 3);
+    EXPECT_EQ(board->Take().Count("request.WRITE_MEM"), 3);
   }
 }
 
@@ -168,8 +152,9 @@ TEST_F(HexBoardErrors, SaveFromABoardKilledMidwayLeavesTheRecordsReadBefore) {
   if (IsSkipped()) return;
 
   std::thread killer([this] {
-    for (int i = 0; i < 200 && Summary()["fault.drop"] == 0; ++i) std::this_thread::sleep_for(50ms);
-    board->Signal(SIGKILL);
+    for (int i = 0; i < 200 && board->Take().Count("fault.drop") == 0; ++i)
+      std::this_thread::sleep_for(50ms);
+    board->Stop(SIGKILL);
   });
   const std::string out = Path("out.hex");
   const Status status = Run("Save " + out + " 0 FFFF");

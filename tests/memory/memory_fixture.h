@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "../exit_paths/qxemu_process.h"
 #include "core/debugger.h"
 #include "core/dispatcher.h"
 #include "core/layout.h"
 #include "link/break_flag.h"
 #include "link/link.h"
 #include "memory/memory_commands.h"
-#include "../support/qxemu_board.h"
 #include "ui/memory_console.h"
 #include "ui/window_system.h"
 
@@ -48,11 +48,9 @@ class MemoryTest : public ::testing::Test {
   // A qxemu board on COM1, with the link settings taken from its status.
   void OpenBoard(std::vector<std::string> options) {
 #ifdef QXEMU_BINARY
-    std::string link = Path("board.link");
-    options.insert(options.end(), {"--summary", Path("board.summary")});
-    board = std::make_unique<QxemuBoard>(QXEMU_BINARY, link, std::move(options));
+    board = std::make_unique<QxemuProcess>(QXEMU_BINARY, dir, std::move(options));
     ASSERT_TRUE(board->Ready());
-    ::setenv("QUARX_COM1", link.c_str(), 1);
+    ::setenv("QUARX_COM1", board->link().c_str(), 1);
     ASSERT_GE(d().link().LinkOpen(1, 57600), 0);
     std::uint8_t info[256] = {};
     int length = 0;
@@ -107,7 +105,7 @@ class MemoryTest : public ::testing::Test {
 
   MemoryConsole* console = nullptr;
   std::unique_ptr<Debugger> debugger;
-  std::unique_ptr<QxemuBoard> board;
+  std::unique_ptr<QxemuProcess> board;
   std::filesystem::path dir;
 };
 

@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "../exit_paths/qxemu_process.h"
 #include "core/debugger.h"
 #include "core/dispatcher.h"
 #include "core/layout.h"
 #include "link/break_flag.h"
 #include "link/link.h"
-#include "../support/qxemu_board.h"
 #include "ui/memory_console.h"
 #include "ui/window_system.h"
 #include "z80/registers.h"
@@ -89,12 +89,11 @@ class RunTest : public ::testing::Test {
     (void)options;
     GTEST_SKIP() << "qxemu is not part of this build";
 #else
-    std::string link = Path("board.link");
     options.insert(options.end(), {"--bin", std::string(RUN_PROGRAM) + ".bin@0", "--pc",
                                    std::to_string(At("main")), "--sp", "0xFF00"});
-    board = std::make_unique<QxemuBoard>(QXEMU_BINARY, link, std::move(options));
+    board = std::make_unique<QxemuProcess>(QXEMU_BINARY, dir, std::move(options));
     ASSERT_TRUE(board->Ready());
-    ::setenv("QUARX_COM1", link.c_str(), 1);
+    ::setenv("QUARX_COM1", board->link().c_str(), 1);
     ASSERT_GE(d().link().LinkOpen(1, 57600), 0);
     std::uint8_t info[256] = {};
     int length = 0;
@@ -179,7 +178,7 @@ class RunTest : public ::testing::Test {
 
   RowWatchConsole* console = nullptr;
   std::unique_ptr<Debugger> debugger;
-  std::unique_ptr<QxemuBoard> board;
+  std::unique_ptr<QxemuProcess> board;
   std::filesystem::path dir, home;
   std::map<std::string, std::uint16_t> labels;
 };

@@ -6,7 +6,7 @@
 // which Next steps over.
 #include <fstream>
 
-#include "../support/qxemu_board.h"
+#include "../exit_paths/qxemu_process.h"
 #include "core/layout.h"
 #include "viewer_fixture.h"
 
@@ -17,13 +17,12 @@ class NextOnBoardTest : public ViewerTest {
  protected:
   void SetUp() override {
 #if defined(QXEMU_BINARY) && defined(STEP_PROGRAM)
-    const std::string link = (dir / "board.link").string();
-    board = std::make_unique<QxemuBoard>(
-        QXEMU_BINARY, link,
+    board = std::make_unique<QxemuProcess>(
+        QXEMU_BINARY, dir,
         std::vector<std::string>{"--bin", std::string(STEP_PROGRAM) + "@0x100", "--pc", "0x100",
-                                 "--sp", "0xFF00", "--summary", (dir / "summary").string()});
+                                 "--sp", "0xFF00"});
     ASSERT_TRUE(board->Ready());
-    ::setenv("QUARX_COM1", link.c_str(), 1);
+    ::setenv("QUARX_COM1", board->link().c_str(), 1);
     ASSERT_GE(d().link().LinkOpen(1, 57600), 0);
     ASSERT_EQ(ConnectTarget(d()), err::kOk);
 #else
@@ -42,7 +41,7 @@ class NextOnBoardTest : public ViewerTest {
     return -1;
   }
 
-  std::unique_ptr<QxemuBoard> board;
+  std::unique_ptr<QxemuProcess> board;
 };
 
 TEST_F(NextOnBoardTest, NextStepsLineByLineInTheSourceView) {
