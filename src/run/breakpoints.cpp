@@ -25,25 +25,6 @@ int RecordsPerFrame(const Link& link) {
   return link.BufferSize / (4 * length);
 }
 
-// Puts back the bytes of a frame that failed part way: the reply holds the
-// previous contents of the bytes written before the failure, in order.
-void UndoShortReply(Debugger& d, const std::uint8_t* previous, int written,
-                    BreakpointRecord* group) {
-  Link& link = d.link();
-  const int length = link.BreakpointLength;
-  const int whole = written / length;
-  if (whole > 0) {
-    BreakpointRecord undo[kMaxFrameData];
-    for (int r = 0; r < whole; ++r) {
-      undo[r].address = group[r].address;
-      std::memcpy(undo[r].bytes, previous + r * length, length);
-    }
-    link.ExchangeBreakpointBytes(whole, undo);
-  }
-  if (const int partial = written % length; partial > 0)
-    link.WriteTargetMemory(previous + whole * length, partial, group[whole].address);
-}
-
 // True when every record carries the breakpoint instruction: the exchange
 // plants, and the bytes it replaces come back only in its reply.
 bool Plants(const Link& link, int count, const BreakpointRecord* records) {
@@ -106,15 +87,6 @@ void PutBack(Debugger& d, const std::vector<Stretch>& stretches, int count,
   }
 }
 
-// A planting that failed anywhere: memory as it was read, and the records
-// of the frames that did go through carry the breakpoint again.
-void TakeBackPlanting(Debugger& d, const std::vector<Stretch>& under, int count,
-                      BreakpointRecord* records) {
-  PutBack(d, under, count, records);
-  for (int i = 0; i < count; ++i)
-    std::memcpy(records[i].bytes, d.link().BreakpointBytes.data(), 4);
-}
-
 }  // namespace
 
 Status ExchangeAllOrNothing(Debugger& d, int count, BreakpointRecord* records) {
@@ -122,32 +94,23 @@ Status ExchangeAllOrNothing(Debugger& d, int count, BreakpointRecord* records) {
   const int per = RecordsPerFrame(link);
   if (count <= 0) return err::kOk;
   if (per == 0) return link.ExchangeBreakpointBytes(count, records);
-  // A planting frame whose reply is lost or garbled may have been written
-  // or not, and what it replaced would be lost with the reply: that is read
-  // first, so a failed planting can always be put back.
+  // A frame that fails may have been written in part, in whole or not at
+  // all (a lost or garbled reply tells nothing), and what a planting frame
+  // replaces would be lost with its reply: that is read first and written
+  // back when planting fails.  Taking out needs nothing read: the records
+  // keep the bytes to put back, and sending them again finishes the job
+  // whatever a failed frame left undone.
   std::vector<Stretch> under;
   const bool plants = Plants(link, count, records);
   if (plants)
     if (Status status = ReadUnder(d, count, records, under); status != err::kOk) return status;
+  const std::vector<BreakpointRecord> kept(records, records + count);
   for (int first = 0; first < count; first += per) {
     const int n = std::min(per, count - first);
     const Status status = link.ExchangeBreakpointBytes(n, records + first);
     if (status == err::kOk) continue;
-    if (plants) {
-      TakeBackPlanting(d, under, count, records);
-      return status;
-    }
-    // Only a short reply tells what the target wrote; after a lost reply
-    // the failed frame's effect is unknown and only the earlier frames can
-    // be taken back.
-    if (status == err::kErrorText) {
-      std::uint8_t previous[kMaxFrameData];
-      const int written = link.rxFrame.length;
-      std::memcpy(previous, link.rxFrame.data, written);
-      UndoShortReply(d, previous, written, records + first);
-    }
-    // Exchanging the earlier frames again restores target and records.
-    if (first > 0) link.ExchangeBreakpointBytes(first, records);
+    if (plants) PutBack(d, under, count, records);
+    std::copy(kept.begin(), kept.end(), records);
     return status;
   }
   return err::kOk;

@@ -16,9 +16,10 @@ namespace quarx {
 class Debugger;
 
 // Plants (or, called again, restores) count records through the link.
-// When the target reports that a write failed part way, the bytes written
-// before the failure are put back at once, so target memory is as it was
-// and no record has changed.  Returns the exchange's status.
+// When planting fails, however far the target got, target memory is put
+// back as it was.  When restoring fails, the target may have been restored
+// in part; exchanging the same records again finishes it.  Either way no
+// record has changed.  Returns the exchange's status.
 Status ExchangeAllOrNothing(Debugger& d, int count, BreakpointRecord* records);
 
 class Breakpoints {

@@ -26,10 +26,12 @@
 namespace quarx::testing {
 namespace {
 
-// At 0100: LD SP,FF00; loop: INC BC; CALL sub; INC DE; JR loop;
-// sub: INC HL; RET.  Only the two stack bytes under FF00 change.
-const std::vector<std::uint8_t> kProgram = {0x31, 0x00, 0xFF, 0x03, 0xCD, 0x0B, 0x01,
-                                            0x13, 0x18, 0xF9, 0x23, 0xC9};
+// At 0100: LD SP,FF00; loop: INC BC; INC DE; INC HL; INC BC; CALL sub;
+// INC DE; INC HL; INC BC; INC DE; JR loop; sub: INC HL; RET.  Only the two
+// stack bytes under FF00 change.
+const std::vector<std::uint8_t> kProgram = {0x31, 0x00, 0xFF, 0x03, 0x13, 0x23, 0x03,
+                                            0xCD, 0x10, 0x01, 0x13, 0x23, 0x03, 0x13,
+                                            0x18, 0xF3, 0x23, 0xC9};
 constexpr std::uint16_t kStart = 0x100;
 
 class LostBreakpointReply : public ::testing::Test {
@@ -48,14 +50,21 @@ class LostBreakpointReply : public ::testing::Test {
     std::filesystem::remove_all(dir);
   }
 
-  void Open(std::vector<std::string> faults) {
-    faults.insert(faults.end(), {"--bin", (dir / "loop.bin").string() + "@0x100", "--pc", "0x100"});
-    board = std::make_unique<QxemuProcess>(QXEMU_BINARY, dir, std::move(faults));
+  // A board with the options; the breakpoints go in before it starts
+  // again with its faults on, so that inserting them cannot be what fails.
+  void Open(std::vector<std::string> options, const std::vector<std::string>& breakpoints,
+            const std::vector<std::string>& faults) {
+    options.insert(options.end(), {"--bin", (dir / "loop.bin").string() + "@0x100", "--pc", "0x100"});
+    board = std::make_unique<QxemuProcess>(QXEMU_BINARY, dir, std::move(options));
     ::setenv("QUARX_COM1", board->link().c_str(), 1);
     auto console = std::make_unique<MemoryConsole>(25, 80);
     console->SetFallback("", 0);
     debugger = std::make_unique<Debugger>(std::move(console));
     LayoutScreen(*debugger);
+    ASSERT_EQ(Run("COM1 57600"), err::kOk);
+    for (const std::string& b : breakpoints) ASSERT_EQ(Run("B " + b), err::kOk) << b;
+    board->SetExtraOptions(faults);
+    ASSERT_TRUE(board->Start());
     // Connecting reads and writes nothing that a single attempt carries.
     ASSERT_EQ(Run("COM1 57600"), err::kOk);
   }
@@ -74,29 +83,40 @@ class LostBreakpointReply : public ::testing::Test {
   std::unique_ptr<Debugger> debugger;
 };
 
-// Each case: the board's faults and the command given over and over, with
-// a breakpoint at the loop's INC BC inserted first (as often as it takes).
-// The periods are short so that faults meet every kind of breakpoint
-// exchange (planting, taking out, and the test write of Break), and prime,
-// so that a command given again does not meet its fault at the same place.
-// A garbled reply leaves the same doubt as a lost one and costs no second
-// of silence, so most cases garble.
+// Each case: the board's options, the breakpoints inserted, the faults and
+// the command given over and over.  The fault periods are short so that
+// faults meet every kind of breakpoint exchange (planting, taking out, and
+// the test write of Break), and prime, so that a command given again does
+// not meet its fault at the same place.  A garbled reply leaves the same
+// doubt as a lost one and costs no second of silence, so most cases garble.
+// With a frame of 28 bytes nine breakpoints take two frames: a fault can
+// meet the second after the first went through, and the next exchange too.
 TEST_F(LostBreakpointReply, MemoryIsAsItWasAfterEveryCommand) {
+  const std::vector<std::string> none, one = {"0103"};
+  const std::vector<std::string> nine = {"0103", "0104", "0105", "0106", "0107",
+                                         "010A", "010B", "010C", "010D"};
+  const std::vector<std::string> frame28 = {"--buffer", "28"};
   struct Case {
-    std::vector<std::string> faults;
+    std::vector<std::string> options, breakpoints, faults;
     std::string command;
     int times;
   } cases[] = {
-      {{"--fault-corrupt", "5"}, "Step", 30}, {{"--fault-corrupt", "7"}, "Step", 30},
-      {{"--fault-corrupt", "5"}, "Go", 20},   {{"--fault-corrupt", "7"}, "Go", 20},
-      {{"--fault-corrupt", "5"}, "B 0107", 20}, {{"--fault-drop", "5"}, "Step", 8},
+      {none, one, {"--fault-corrupt", "5"}, "Step", 30},
+      {none, one, {"--fault-corrupt", "7"}, "Step", 30},
+      {none, one, {"--fault-drop", "5"}, "Step", 8},
+      {none, one, {"--fault-corrupt", "5"}, "Go", 20},
+      {none, one, {"--fault-corrupt", "7"}, "Go", 20},
+      {none, one, {"--fault-corrupt", "5"}, "B 010E", 20},
+      {frame28, nine, {"--fault-corrupt", "5"}, "Go", 20},
+      {frame28, nine, {"--fault-corrupt", "3", "--fault-drop", "8"}, "Go", 10},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.faults[0] + " " + c.faults[1] + ": " + c.command);
-    Open(c.faults);
+    std::string faults;
+    for (const std::string& f : c.faults) faults += f + " ";
+    SCOPED_TRACE(faults + std::to_string(c.breakpoints.size()) + " breakpoints: " + c.command);
+    Open(c.options, c.breakpoints, c.faults);
     if (HasFatalFailure()) return;
     int failed = 0;
-    for (int tries = 0; Run("B 0103") != err::kOk; ++tries) ASSERT_LT(tries, 10);
     for (int i = 0; i < c.times; ++i) {
       const Status status = Run(c.command);
       if (status != err::kOk) {
@@ -106,8 +126,10 @@ TEST_F(LostBreakpointReply, MemoryIsAsItWasAfterEveryCommand) {
             << message;
       }
       if (c.command[0] == 'B' && status == err::kOk) {
-        for (int tries = 0; Run("B -0107") != err::kOk; ++tries) ASSERT_LT(tries, 10);
+        for (int tries = 0; Run("B -010E") != err::kOk; ++tries) ASSERT_LT(tries, 10);
       }
+      // The board writes before its reply goes astray, so a taking-out
+      // that failed has in fact been done: nothing may stay planted.
       ASSERT_EQ(ProgramOnBoard(), kProgram) << "after command " << i;
     }
     EXPECT_GT(failed, 0) << "no fault met a breakpoint exchange";
@@ -120,9 +142,8 @@ TEST_F(LostBreakpointReply, MemoryIsAsItWasAfterEveryCommand) {
 // still run: the registers, the stop and the viewer must be those of the
 // stop, or the next Go or Step would start from where the last one did.
 TEST_F(LostBreakpointReply, AGoThatRanShowsWhereItStoppedEvenWhenItFails) {
-  Open({"--fault-corrupt", "5"});
+  Open({}, {"010A"}, {"--fault-corrupt", "5"});
   if (HasFatalFailure()) return;
-  for (int tries = 0; Run("B 0107") != err::kOk; ++tries) ASSERT_LT(tries, 10);
   int ranAndFailed = 0;
   for (int i = 0; i < 20; ++i) {
     const long runs = board->Take().Count("runs");
@@ -133,6 +154,36 @@ TEST_F(LostBreakpointReply, AGoThatRanShowsWhereItStoppedEvenWhenItFails) {
     ranAndFailed += status != err::kOk && board->Take().Count("runs") > runs;
   }
   EXPECT_GT(ranAndFailed, 0) << "no Go failed after its run";
+}
+
+// Taking nine breakpoints out in two frames (a frame of 28 bytes carries
+// seven), where the second frame's reply is garbled and the reply of the
+// exchange after it is lost: the records must keep the bytes to put back,
+// so that taking out again (as often as it takes) leaves memory as it was.  The board's faults
+// come at fixed exchange numbers: exchange 77 is garbled and 78 dropped,
+// and the test reads memory until the next request is exchange 76.
+TEST_F(LostBreakpointReply, ATakingOutThatFailsCanBeDoneAgain) {
+  Open({"--buffer", "28"}, {}, {"--fault-corrupt", "7", "--fault-drop", "13"});
+  if (HasFatalFailure()) return;
+  std::vector<BreakpointRecord> records(9);
+  auto plant = [&] {
+    for (int i = 0; i < 9; ++i) {
+      records[i].address = {0, static_cast<std::uint16_t>(0x103 + i)};
+      records[i].bytes[0] = 0xFF;
+    }
+    return ExchangeAllOrNothing(*debugger, 9, records.data());
+  };
+  for (int tries = 0; plant() != err::kOk; ++tries) ASSERT_LT(tries, 10);
+  for (std::uint8_t byte = 0; board->Take().Count("exchanges") < 75;)
+    ASSERT_EQ(debugger->link().ReadTargetMemory(&byte, 1, {0, 0x100}), err::kOk);
+  ASSERT_EQ(board->Take().Count("exchanges"), 75);
+
+  EXPECT_EQ(ExchangeAllOrNothing(*debugger, 9, records.data()), err::kBadResponse);
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(records[i].bytes[0], kProgram[3 + i]) << i;
+  // The next exchange, 78, is lost too: it takes two more goes.
+  EXPECT_EQ(ExchangeAllOrNothing(*debugger, 9, records.data()), err::kNoResponse);
+  ASSERT_EQ(ExchangeAllOrNothing(*debugger, 9, records.data()), err::kOk);
+  EXPECT_EQ(ProgramOnBoard(), kProgram);
 }
 
 }  // namespace
