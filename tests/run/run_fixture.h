@@ -14,13 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "../exit_paths/qxemu_process.h"
-#include "core/debugger.h"
-#include "core/dispatcher.h"
-#include "core/layout.h"
-#include "link/break_flag.h"
-#include "link/link.h"
-#include "ui/memory_console.h"
+#include "../support/debugger_test.h"
 #include "ui/window_system.h"
 #include "z80/registers.h"
 
@@ -58,29 +52,13 @@ class RowWatchConsole : public MemoryConsole {
   std::vector<std::vector<std::string>> screens;
 };
 
-class RunTest : public ::testing::Test {
+class RunTest : public DebuggerTest<RowWatchConsole> {
  protected:
-  RunTest() {
-    auto c = std::make_unique<RowWatchConsole>(25, 80);
-    console = c.get();
-    console->SetFallback("", 0);  // a test that runs out of keys aborts
-    debugger = std::make_unique<Debugger>(std::move(c));
-    LayoutScreen(*debugger);
-    dir = std::filesystem::temp_directory_path() /
-          ("quarx-run-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir);
-    LoadLabels();
-  }
+  RunTest() : DebuggerTest("run") { LoadLabels(); }
+  // Before the base removes the test directory, which may be the current one.
   ~RunTest() override {
-    BreakFlag = 0;
     if (!home.empty()) std::filesystem::current_path(home);
-    debugger.reset();
-    board.reset();
-    std::filesystem::remove_all(dir);
   }
-
-  void OpenSimulation() { ASSERT_EQ(d().link().LinkOpen(0, 0), kLinkSimulation); }
 
   // A qxemu board on COM1 running the test program from "main", with the
   // link settings and registers taken from it.
@@ -91,14 +69,8 @@ class RunTest : public ::testing::Test {
 #else
     options.insert(options.end(), {"--bin", std::string(RUN_PROGRAM) + ".bin@0", "--pc",
                                    std::to_string(At("main")), "--sp", "0xFF00"});
-    board = std::make_unique<QxemuProcess>(QXEMU_BINARY, dir, std::move(options));
-    ASSERT_TRUE(board->Ready());
-    ::setenv("QUARX_COM1", board->link().c_str(), 1);
-    ASSERT_GE(d().link().LinkOpen(1, 57600), 0);
-    std::uint8_t info[256] = {};
-    int length = 0;
-    ASSERT_EQ(d().link().GetTargetStatus(info, &length), err::kOk);
-    d().link().TakeTargetInfo(info, length);
+    ConnectBoard(std::move(options));
+    if (HasFatalFailure()) return;
     ASSERT_EQ(d().link().ReadRegisters(d().regs().block), err::kOk);
     d().regs().ShowRegisters(&d().RegisterWindow);
 #endif
@@ -128,14 +100,11 @@ class RunTest : public ::testing::Test {
     return text;
   }
 
-  Debugger& d() { return *debugger; }
-  Status Run(const std::string& line) { return ExecuteCommand(*debugger, line.c_str()); }
   // Runs each line of a command file's text, as playing it would.
   void RunLines(const std::string& text) {
   for (std::size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1)
     ASSERT_EQ(Run(text.substr(at, end - at)), err::kOk);
   }
-  std::string Path(const std::string& name) const { return (dir / name).string(); }
   // Makes the test directory the current one until the test ends, so that
   // file names typed at the prompt stay within its 79 characters.
   void WorkInDirectory() {
@@ -143,12 +112,6 @@ class RunTest : public ::testing::Test {
     std::filesystem::current_path(dir);
   }
   std::uint16_t PC() { return d().regs().CurrentPC.offset; }
-
-  std::vector<std::uint8_t> Read(std::uint16_t offset, unsigned count) {
-    std::vector<std::uint8_t> bytes(count);
-    EXPECT_EQ(d().link().ReadTargetMemory(bytes.data(), count, {0, offset}), err::kOk);
-    return bytes;
-  }
 
   // Row r of a window's interior, trailing blanks removed.
   std::string WindowRow(const TextWindow& w, int r) {
@@ -176,10 +139,7 @@ class RunTest : public ::testing::Test {
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
 
-  RowWatchConsole* console = nullptr;
-  std::unique_ptr<Debugger> debugger;
-  std::unique_ptr<QxemuProcess> board;
-  std::filesystem::path dir, home;
+  std::filesystem::path home;
   std::map<std::string, std::uint16_t> labels;
 };
 
