@@ -99,10 +99,16 @@ break:  push    af
         di
         ld      a, 1
         jr      save_rst
+; An NMI while the monitor itself runs (the button pressed twice) is ignored.
 nmi:    push    af                      ; IFF2 holds the state before the NMI
+        ld      a, (ws_inmon)
+        or      a
+        jr      nz, 1f
         ld      a, i
         ld      a, 2
         jr      save_at
+1:      pop     af
+        retn
 
 ; --------------------------------------------------------------- stopping
 ; Entered with the program's AF on the stack above the return address, the
@@ -159,6 +165,8 @@ save:   ld      (ws_back), hl
 
 ; ------------------------------------------------------------------ start
 reset:  ld      sp, ws_stack
+        ld      a, 1
+        ld      (ws_inmon), a
         .if     ROM_IMAGE == 0
         ld      hl, image+0x08          ; RST 08h .. 38h into page zero
         ld      de, 0x0008
@@ -182,6 +190,8 @@ reset:  ld      sp, ws_stack
 
 ; ---------------------------------------------------------------- serving
 serve:  ld      sp, ws_stack
+        ld      a, 1
+        ld      (ws_inmon), a
         call    recv_frame
         jr      nz, serve               ; garbled or cut short: the host asks again
         ld      a, (ws_code)
@@ -361,6 +371,8 @@ run:    ld      sp, (ws_sp)
         ld      de, (ws_de)
         ld      a, (ws_iff)
         rra
+        ld      a, 0                    ; from here on a stop is the program's
+        ld      (ws_inmon), a
         ld      hl, (ws_hl)
         jr      nc, 1f
         pop     af

@@ -1,11 +1,13 @@
 #include "firmware_session.h"
 
 #include <array>
+#include <cstdio>
 #include <chrono>
 #include <thread>
 #include <vector>
 
 #include "signals.h"
+#include "summary.h"
 
 namespace qxemu {
 namespace {
@@ -24,6 +26,7 @@ void FirmwareSession::ReadHost() {
     std::size_t n = pty_.Read(buffer);
     if (n == 0) return;
     for (std::size_t i = 0; i < n; ++i) to_chip_.Push(buffer[i]);
+    host_bytes_ += n;
   }
 }
 
@@ -35,6 +38,7 @@ void FirmwareSession::DeliverToChip() {
 void FirmwareSession::SendToHost() {
   std::vector<std::uint8_t> bytes;
   while (std::optional<std::uint8_t> byte = machine_.chip().TakeSent()) bytes.push_back(*byte);
+  board_bytes_ += bytes.size();
   if (!bytes.empty()) pty_.WriteAll(bytes, SignalFlags::quit);
 }
 
@@ -48,6 +52,7 @@ void FirmwareSession::WaitForWallClock() {
 int FirmwareSession::Serve() {
   const std::uint64_t slice = timing_.clock_hz / kSlicesPerSecond;
   while (!SignalFlags::quit) {
+    if (SignalFlags::dump) WriteReports(false);
     if (SignalFlags::nmi) {
       SignalFlags::nmi = 0;
       machine_.Nmi();
@@ -62,6 +67,21 @@ int FirmwareSession::Serve() {
     WaitForWallClock();
   }
   return 0;
+}
+
+void FirmwareSession::WriteReports(bool at_exit) {
+  SignalFlags::dump = 0;
+  const std::vector<std::uint8_t>& image = machine_.memory().Bytes();
+  if (!reports_.dump.empty() && !WriteFileAtomically(reports_.dump, image.data(), image.size()))
+    std::fprintf(stderr, "qxemu: cannot write %s\n", reports_.dump.c_str());
+  std::string text = "host_bytes " + std::to_string(host_bytes_) + "\nboard_bytes " +
+                     std::to_string(board_bytes_) + "\nline " + pty_.Settings().Text() + "\n";
+  if (!reports_.summary.empty()) {
+    if (!WriteFileAtomically(reports_.summary, text.data(), text.size()))
+      std::fprintf(stderr, "qxemu: cannot write %s\n", reports_.summary.c_str());
+  } else if (at_exit) {
+    std::fputs(text.c_str(), stderr);
+  }
 }
 
 }  // namespace qxemu

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
+#include <string>
 
 #include "firmware_board.h"
 #include "pty.h"
@@ -12,14 +14,22 @@
 
 namespace qxemu {
 
+// Where the reports go; empty: the summary to stderr at exit, no dump.
+struct ReportFiles {
+  std::string summary;
+  std::string dump;
+};
+
 class FirmwareSession {
  public:
-  FirmwareSession(Pty& pty, FirmwareMachine& machine, LineTiming timing)
-      : pty_(pty), machine_(machine), timing_(timing), to_chip_(timing),
+  FirmwareSession(Pty& pty, FirmwareMachine& machine, LineTiming timing, ReportFiles reports)
+      : pty_(pty), machine_(machine), timing_(timing), to_chip_(timing), reports_(std::move(reports)),
         start_(std::chrono::steady_clock::now()) {}
 
   // Runs until a signal ends qxemu; the exit status.
   int Serve();
+  // The memory as the CPU sees it, and the line's byte counts.
+  void WriteReports(bool at_exit);
 
  private:
   void ReadHost();
@@ -31,6 +41,8 @@ class FirmwareSession {
   FirmwareMachine& machine_;
   LineTiming timing_;
   HostToChip to_chip_;
+  ReportFiles reports_;
+  std::uint64_t host_bytes_ = 0, board_bytes_ = 0;
   std::chrono::steady_clock::time_point start_;  // when the CPU's cycle 0 was
 };
 

@@ -66,8 +66,9 @@ int ServeFirmware(const Options& options) {
     return kExitUsage;
   }
   std::fprintf(stderr, "qxemu: %s -> %s\n", options.link.c_str(), pty.slave_name().c_str());
-  FirmwareSession session(pty, machine, timing);
+  FirmwareSession session(pty, machine, timing, {options.summary_path, options.dump_path});
   int status = session.Serve();
+  session.WriteReports(true);
   pty.Unlink();
   return status;
 }
