@@ -34,8 +34,21 @@ struct Image {
 };
 
 const Image kImages[] = {
-    {"AciaRom", {"--board", "rc2014", "--rom", MONITOR_IMAGES "/monitor-acia-rom.bin"}, 0x0000, true},
-    {"AciaRam", {"--board", "cpm", "--ram", MONITOR_IMAGES "/monitor-acia-ram.bin@0xF800"}, 0xF800, false},
+    {"AciaRom", {"--board", "rc2014", "--serial", "acia", "--rom", MONITOR_IMAGES "/monitor-acia-rom.bin"},
+     0x0000, true},
+    {"AciaRam",
+     {"--board", "cpm", "--serial", "acia", "--ram", MONITOR_IMAGES "/monitor-acia-ram.bin@0xF800"},
+     0xF800, false},
+    {"SioRom", {"--board", "rc2014", "--serial", "sio", "--rom", MONITOR_IMAGES "/monitor-sio-rom.bin"},
+     0x0000, true},
+    {"SioRam", {"--board", "cpm", "--serial", "sio", "--ram", MONITOR_IMAGES "/monitor-sio-ram.bin@0xF800"},
+     0xF800, false},
+    {"Uart16550Rom",
+     {"--board", "rc2014", "--serial", "16550", "--rom", MONITOR_IMAGES "/monitor-16550-rom.bin"}, 0x0000,
+     true},
+    {"Uart16550Ram",
+     {"--board", "cpm", "--serial", "16550", "--ram", MONITOR_IMAGES "/monitor-16550-ram.bin@0xF800"},
+     0xF800, false},
 };
 
 void PrintTo(const Image& image, std::ostream* out) { *out << image.name; }
@@ -104,7 +117,7 @@ TEST_P(MonitorBoard, ReportsItselfAndItsBreakpoint) {
   EXPECT_EQ(link.BreakpointLength, 1);
   EXPECT_EQ(link.BreakpointBytes[0], 0xF7);  // RST 30h
   ASSERT_EQ(Run("Version"), err::kOk);
-  const std::string name = GetParam().rom ? "acia-rom" : "acia-ram";
+  std::string name = GetParam().options[3] + (GetParam().rom ? "-rom" : "-ram");
   EXPECT_NE(DataText().find("Target is Quarx monitor " + name + " 1.0"), std::string::npos) << DataText();
   EXPECT_EQ(d().regs().StopState, 0);  // RESET: nothing has run yet
 }

@@ -234,7 +234,7 @@ const OptionEntry kOptions[] = {
     {"--trace", nullptr, "log every frame to stderr",
      [](Options& o, const std::string&) { return o.trace = true; }},
     {"--board", "NAME", "run a monitor image on this board instead of the built-in monitor", SetBoard},
-    {"--serial", "CHIP", "the board's serial chip (acia)", SetSerial},
+    {"--serial", "CHIP", "the board's serial chip: acia (default), sio or 16550", SetSerial},
     {"--serial-port", "N", "the serial chip's base port (default: the chip's usual one)", SetSerialPort},
     {"--ram", "FILE@ADDR", "with --board: load a monitor image into RAM at ADDR and start there", SetRamImage},
     {"--baud", "N", "with --board: the line's rate, 11 bits a byte (default 115200)",
