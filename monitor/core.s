@@ -25,6 +25,9 @@
         .include "options.inc"
 
         .globl  ser_init, ser_tx, ser_rx, ser_poll
+        .if     BANKED
+        .globl  bank_pages, bank_map, bank_unmap
+        .endif
 
         .text
 ; ---------------------------------------------------------------- page zero
@@ -164,7 +167,20 @@ save:   ld      (ws_back), hl
         jr      serve
 
 ; ------------------------------------------------------------------ start
-reset:  ld      sp, ws_stack
+reset:
+        .if     BANKED                  ; until paging is on, RAM is not there
+        ld      hl, bank_pages          ; and the stack cannot be used
+        ld      c, 0x78
+1:      ld      a, (hl)
+        out     (c), a
+        inc     hl
+        inc     c
+        bit     2, c                    ; 78h-7Bh, then 7Ch switches paging on
+        jr      z, 1b
+        ld      a, 1
+        out     (c), a
+        .endif
+        ld      sp, ws_stack
         ld      a, 1
         ld      (ws_inmon), a
         .if     ROM_IMAGE == 0
@@ -186,6 +202,10 @@ reset:  ld      sp, ws_stack
 1:      ld      (hl), 0
         inc     hl
         djnz    1b
+        .if     BANKED
+        ld      a, (bank_pages+2)       ; the window's page
+        ld      (ws_pg), a
+        .endif
         call    ser_init
 
 ; ---------------------------------------------------------------- serving
@@ -349,7 +369,8 @@ port_out:
 ; RUN: every register back, the interrupt state included, and on at PC.
 ; The PC and AF go onto the program's own stack, just below its SP, where
 ; the stop that brought the monitor in had put them.
-run:    ld      sp, (ws_sp)
+run:    call    unmap                   ; the window shows the program's PG
+        ld      sp, (ws_sp)
         ld      hl, (ws_pc)
         push    hl
         ld      hl, (ws_af)

@@ -31,6 +31,7 @@ struct Image {
   std::vector<std::string> options;  // what qxemu needs to run it
   std::uint16_t origin;              // where the image starts
   bool rom;                          // whether the board has ROM at 0000h
+  bool banked = false;               // 16K pages of 512K through the window at 8000h
 };
 
 const Image kImages[] = {
@@ -49,6 +50,12 @@ const Image kImages[] = {
     {"Uart16550Ram",
      {"--board", "cpm", "--serial", "16550", "--ram", MONITOR_IMAGES "/monitor-16550-ram.bin@0xF800"},
      0xF800, false},
+    {"Acia512k",
+     {"--board", "rc2014-512k", "--serial", "acia", "--rom", MONITOR_IMAGES "/monitor-acia-512k.bin"},
+     0x0000, true, true},
+    {"Sio512k",
+     {"--board", "rc2014-512k", "--serial", "sio", "--rom", MONITOR_IMAGES "/monitor-sio-512k.bin"},
+     0x0000, true, true},
 };
 
 void PrintTo(const Image& image, std::ostream* out) { *out << image.name; }
@@ -94,9 +101,15 @@ class MonitorBoard : public ::testing::TestWithParam<Image> {
     return text;
   }
   std::uint16_t Word(int offset) { return d().regs().Word(offset); }
+  // An address as the program sees it: on the banked board the window
+  // shows the program's page 21h.
+  TargetAddress Addr(std::uint16_t offset) {
+    bool windowed = GetParam().banked && offset >= 0x8000 && offset <= 0xBFFF;
+    return {static_cast<std::uint8_t>(windowed ? 33 : 0), offset};
+  }
   std::vector<std::uint8_t> Read(std::uint16_t offset, unsigned count) {
     std::vector<std::uint8_t> bytes(count);
-    EXPECT_EQ(d().link().ReadTargetMemory(bytes.data(), count, {0, offset}), err::kOk);
+    EXPECT_EQ(d().link().ReadTargetMemory(bytes.data(), count, Addr(offset)), err::kOk);
     return bytes;
   }
   std::string DataText() {
@@ -117,15 +130,42 @@ TEST_P(MonitorBoard, ReportsItselfAndItsBreakpoint) {
   EXPECT_EQ(link.BreakpointLength, 1);
   EXPECT_EQ(link.BreakpointBytes[0], 0xF7);  // RST 30h
   ASSERT_EQ(Run("Version"), err::kOk);
-  std::string name = GetParam().options[3] + (GetParam().rom ? "-rom" : "-ram");
+  std::string name = GetParam().options[3] + (GetParam().banked ? "-512k" : GetParam().rom ? "-rom" : "-ram");
   EXPECT_NE(DataText().find("Target is Quarx monitor " + name + " 1.0"), std::string::npos) << DataText();
   EXPECT_EQ(d().regs().StopState, 0);  // RESET: nothing has run yet
+}
+
+// The banked board's window shows the page asked for, for reads and writes
+// alike, and the program's own page again afterwards.
+TEST_P(MonitorBoard, PagesThroughTheWindow) {
+  if (!GetParam().banked) GTEST_SKIP() << "this board has no banked window";
+  Link& link = d().link();
+  EXPECT_EQ(link.MappedLow, 0x8000);
+  EXPECT_EQ(link.MappedHigh, 0xBFFF);
+  EXPECT_EQ(d().regs().block[reg::kPG], 33);  // RAM page 21h in the window
+  ASSERT_EQ(Run("Fill 22:8100 10 AA"), err::kOk);
+  ASSERT_EQ(Run("Fill 25:8100 10 BB"), err::kOk);
+  std::uint8_t page22[16], page25[16], rom[2], program[16];
+  ASSERT_EQ(link.ReadTargetMemory(page22, 16, {0x22, 0x8100}), err::kOk);
+  ASSERT_EQ(link.ReadTargetMemory(page25, 16, {0x25, 0x8100}), err::kOk);
+  ASSERT_EQ(link.ReadTargetMemory(rom, 2, {0x00, 0x8000}), err::kOk);  // ROM page 0: the monitor
+  ASSERT_EQ(link.ReadTargetMemory(program, 16, {33, 0x8100}), err::kOk);
+  EXPECT_EQ(std::vector<std::uint8_t>(page22, page22 + 16), std::vector<std::uint8_t>(16, 0xAA));
+  EXPECT_EQ(std::vector<std::uint8_t>(page25, page25 + 16), std::vector<std::uint8_t>(16, 0xBB));
+  EXPECT_EQ(rom[0], 0xF3);  // DI at reset
+  EXPECT_EQ(std::vector<std::uint8_t>(program, program + 16), std::vector<std::uint8_t>(16, 0x00));
+  // A run sees the page PG names: the program at 9000h lives in page 21h.
+  ASSERT_EQ(Run("R PC " + Hex(At("count"))), err::kOk);
+  ASSERT_EQ(Run("Break " + Hex(At("count_done"))), err::kOk);
+  ASSERT_EQ(Run("Go"), err::kOk);
+  EXPECT_EQ(Word(reg::kPC), At("count_done"));
+  EXPECT_EQ(d().regs().block[reg::kAF + 1], 5);
 }
 
 TEST_P(MonitorBoard, MemoryAndPortsEveryWay) {
   std::vector<std::uint8_t> out(300);
   for (int i = 0; i < 300; ++i) out[i] = static_cast<std::uint8_t>(i * 7 + 1);
-  ASSERT_EQ(d().link().WriteTargetMemory(out.data(), 300, {0, 0x8100}), err::kOk);
+  ASSERT_EQ(d().link().WriteTargetMemory(out.data(), 300, Addr(0x8100)), err::kOk);
   EXPECT_EQ(Read(0x8100, 300), out);
   ASSERT_EQ(Run("Fill 8300 80 A5"), err::kOk);
   EXPECT_EQ(Read(0x8300, 0x80), std::vector<std::uint8_t>(0x80, 0xA5));
@@ -224,7 +264,7 @@ TEST_P(MonitorBoard, NmiStopsARunningProgramWhereItIs) {
 TEST_P(MonitorBoard, ProgramOutputThroughTheConsoleRoutine) {
   const std::uint16_t table = GetParam().origin + 0x40;
   const std::uint8_t target[2] = {static_cast<std::uint8_t>(table), static_cast<std::uint8_t>(table >> 8)};
-  ASSERT_EQ(d().link().WriteTargetMemory(target, 2, {0, static_cast<std::uint16_t>(At("con_out") + 1)}),
+  ASSERT_EQ(d().link().WriteTargetMemory(target, 2, Addr(static_cast<std::uint16_t>(At("con_out") + 1))),
             err::kOk);
   ASSERT_EQ(Run("R PC " + Hex(At("hello"))), err::kOk);
   ASSERT_EQ(Run("Break " + Hex(At("hello_done"))), err::kOk);

@@ -2,6 +2,7 @@
 
 #include <z80ex/z80ex.h>
 
+#include <algorithm>
 #include <iterator>
 #include <new>
 
@@ -9,8 +10,9 @@ namespace qxemu {
 namespace {
 
 constexpr BoardMap kBoards[] = {
-    {"rc2014", 0x8000, "32K ROM at 0000h, 32K RAM at 8000h"},
-    {"cpm", 0, "64K RAM"},
+    {"rc2014", 0x8000, false, "32K ROM at 0000h, 32K RAM at 8000h"},
+    {"rc2014-512k", 0, true, "512K ROM and 512K RAM in 16K pages, four bank registers at 78h-7Bh"},
+    {"cpm", 0, false, "64K RAM"},
 };
 
 FirmwareMachine& MachineOf(void* user) { return *static_cast<FirmwareMachine*>(user); }
@@ -41,10 +43,52 @@ std::string BoardNames() {
   return names;
 }
 
-bool FirmwareMemory::Load(std::uint16_t address, const std::vector<std::uint8_t>& bytes) {
-  if (address + bytes.size() > bytes_.size()) return false;
-  std::copy(bytes.begin(), bytes.end(), bytes_.begin() + address);
+FirmwareMemory::FirmwareMemory(const BoardMap& map)
+    : banked_(map.banked),
+      rom_end_(map.banked ? kFirstRamPage * kPage : map.rom_bytes),
+      bytes_(map.banked ? 64 * kPage : 0x10000, 0) {}
+
+std::uint32_t FirmwareMemory::Physical(std::uint16_t address, const std::uint8_t (&banks)[4]) const {
+  if (!banked_) return address;
+  return (banks[address >> 14] & 63u) * kPage + (address & (kPage - 1));
+}
+
+std::uint32_t FirmwareMemory::Physical(std::uint16_t address) const {
+  static constexpr std::uint8_t kUnpaged[4] = {0, 0, 0, 0};
+  return Physical(address, paging_ ? banks_ : kUnpaged);
+}
+
+bool FirmwareMemory::IsRom(std::uint32_t physical) const { return physical < rom_end_; }
+
+void FirmwareMemory::CpuWrite(std::uint16_t address, std::uint8_t value) {
+  std::uint32_t at = Physical(address);
+  if (!IsRom(at)) bytes_[at] = value;
+}
+
+bool FirmwareMemory::LoadRom(const std::vector<std::uint8_t>& bytes) {
+  if (bytes.size() > rom_end_) return false;
+  std::copy(bytes.begin(), bytes.end(), bytes_.begin());
   return true;
+}
+
+bool FirmwareMemory::Load(std::uint16_t address, const std::vector<std::uint8_t>& bytes) {
+  if (address + bytes.size() > 0x10000) return false;
+  for (std::size_t i = 0; i < bytes.size(); ++i)
+    bytes_[Physical(static_cast<std::uint16_t>(address + i), kMonitorMap)] = bytes[i];
+  return true;
+}
+
+void FirmwareMemory::PortOut(std::uint8_t port, std::uint8_t value) {
+  if (port == kPagingPort)
+    paging_ = value & 1;
+  else
+    banks_[port - kBankPorts] = value;
+}
+
+std::vector<std::uint8_t> FirmwareMemory::Image() const {
+  std::vector<std::uint8_t> image(0x10000);
+  for (std::uint32_t a = 0; a < image.size(); ++a) image[a] = Read(static_cast<std::uint16_t>(a));
+  return image;
 }
 
 FirmwareMachine::FirmwareMachine(FirmwareMemory& memory, SerialChip& chip, std::uint16_t start)
@@ -68,6 +112,8 @@ void FirmwareMachine::PortOut(std::uint16_t port, std::uint8_t value) {
   chip_.Advance(cycles_);
   if (chip_.Owns(low))
     chip_.Out(low, value);
+  else if (memory_.OwnsPort(low))
+    memory_.PortOut(low, value);
   else
     latches_[low] = value;
 }

@@ -17,29 +17,54 @@ namespace qxemu {
 
 struct BoardMap {
   const char* name;
-  std::uint32_t rom_bytes;  // ROM from 0000h up; RAM above it
+  std::uint32_t rom_bytes;  // flat boards: ROM from 0000h up, RAM above it
+  bool banked;              // 512K ROM and 512K RAM in 16K pages behind four bank registers
   const char* description;
 };
 
 const BoardMap* FindBoardMap(const std::string& name);
-std::string BoardNames();  // "rc2014, cpm"
+std::string BoardNames();  // "rc2014, rc2014-512k, cpm"
 
-// 64 KB as the CPU sees it: ROM below the board's ROM size, RAM above.
+// The memory as the CPU sees it.  On a banked board the 64K are four banks
+// of 16K, each showing the physical page its register (ports 78h-7Bh)
+// selects once paging is on (port 7Ch); pages 0-31 are ROM, 32-63 RAM.
+// Until then every bank shows ROM page 0.
 class FirmwareMemory {
  public:
-  explicit FirmwareMemory(const BoardMap& map) : rom_end_(map.rom_bytes), bytes_(0x10000, 0) {}
-  std::uint8_t Read(std::uint16_t address) const { return bytes_[address]; }
-  void CpuWrite(std::uint16_t address, std::uint8_t value) {
-    if (address >= rom_end_) bytes_[address] = value;
-  }
-  // Programming the ROM, or loading RAM before the CPU starts: false when
-  // the bytes do not fit below 10000h.
+  explicit FirmwareMemory(const BoardMap& map);
+
+  static constexpr std::uint8_t kBankPorts = 0x78, kPagingPort = 0x7C;
+  static constexpr std::uint32_t kPage = 0x4000;
+  static constexpr std::uint8_t kFirstRamPage = 32;
+  // The map a monitor sets up on a banked board, where programs are loaded:
+  // ROM page 0, then RAM pages 32, 33 and 34.
+  static constexpr std::uint8_t kMonitorMap[4] = {0, 32, 33, 34};
+
+  std::uint8_t Read(std::uint16_t address) const { return bytes_[Physical(address)]; }
+  void CpuWrite(std::uint16_t address, std::uint8_t value);
+  // The ROM's image at physical 0; a program at a CPU address of the
+  // monitor's map.  False when the bytes do not fit.
+  bool LoadRom(const std::vector<std::uint8_t>& bytes);
   bool Load(std::uint16_t address, const std::vector<std::uint8_t>& bytes);
-  const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
+
+  bool OwnsPort(std::uint8_t port) const {
+    return banked_ && port >= kBankPorts && port <= kPagingPort;
+  }
+  void PortOut(std::uint8_t port, std::uint8_t value);
+
+  // The 64K as the CPU sees them now.
+  std::vector<std::uint8_t> Image() const;
 
  private:
+  std::uint32_t Physical(std::uint16_t address) const;
+  std::uint32_t Physical(std::uint16_t address, const std::uint8_t (&banks)[4]) const;
+  bool IsRom(std::uint32_t physical) const;
+
+  bool banked_;
   std::uint32_t rom_end_;
   std::vector<std::uint8_t> bytes_;
+  std::uint8_t banks_[4] = {0, 0, 0, 0};
+  bool paging_ = false;
 };
 
 // The CPU with the board's memory, its serial chip and a latch behind every

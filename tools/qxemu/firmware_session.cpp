@@ -71,7 +71,7 @@ int FirmwareSession::Serve() {
 
 void FirmwareSession::WriteReports(bool at_exit) {
   SignalFlags::dump = 0;
-  const std::vector<std::uint8_t>& image = machine_.memory().Bytes();
+  const std::vector<std::uint8_t> image = machine_.memory().Image();
   if (!reports_.dump.empty() && !WriteFileAtomically(reports_.dump, image.data(), image.size()))
     std::fprintf(stderr, "qxemu: cannot write %s\n", reports_.dump.c_str());
   std::string text = "host_bytes " + std::to_string(host_bytes_) + "\nboard_bytes " +

@@ -38,16 +38,23 @@ int ServeFirmware(const Options& options) {
   FirmwareMemory memory(*FindBoardMap(f.board));
   std::uint16_t start = 0;
   std::vector<ProgramFile> images = options.programs;
-  if (!f.rom_image.empty()) images.insert(images.begin(), {f.rom_image, true, 0});
   if (f.ram_image) {
     images.insert(images.begin(), *f.ram_image);
     start = f.ram_image->address;
   }
+  std::string error;
+  if (!f.rom_image.empty()) {
+    std::optional<std::vector<std::uint8_t>> bytes = ReadBinaryFile(f.rom_image, error);
+    if (bytes && !memory.LoadRom(*bytes)) error = f.rom_image + ": larger than the board's ROM";
+    if (!bytes || !error.empty()) {
+      std::fprintf(stderr, "qxemu: %s\n", error.c_str());
+      return kExitLoad;
+    }
+  }
   for (const ProgramFile& file : images) {
-    std::string error;
     std::optional<std::vector<std::uint8_t>> bytes = ReadBinaryFile(file.path, error);
-    if (!bytes || !memory.Load(file.address, *bytes)) {
-      if (bytes) error = file.path + ": does not fit below 0x10000";
+    if (bytes && !memory.Load(file.address, *bytes)) error = file.path + ": does not fit below 0x10000";
+    if (!bytes || !error.empty()) {
       std::fprintf(stderr, "qxemu: %s\n", error.c_str());
       return kExitLoad;
     }
@@ -60,7 +67,6 @@ int ServeFirmware(const Options& options) {
 
   InstallSignalHandlers();
   Pty pty;
-  std::string error;
   if (!pty.Open(options.link, error)) {
     std::fprintf(stderr, "qxemu: %s\n", error.c_str());
     return kExitUsage;

@@ -140,9 +140,10 @@ std::string CheckFirmware(const Options& o) {
     return "--board runs the monitor of its image: --buffer, --window, --rom LOW,HIGH, --breakpoint, "
            "--name, --console-port, --sp, --trace, --expect-* and --fault-* are for qxemu's own monitor";
   const BoardMap* map = FindBoardMap(f.board);
-  if (map->rom_bytes != 0 && f.rom_image.empty()) return "board " + f.board + " needs --rom FILE";
-  if (map->rom_bytes == 0 && !f.rom_image.empty()) return "board " + f.board + " has no ROM";
-  if (map->rom_bytes == 0 && !f.ram_image) return "board " + f.board + " needs --ram FILE@ADDR";
+  const bool rom = map->rom_bytes != 0 || map->banked;
+  if (rom && f.rom_image.empty()) return "board " + f.board + " needs --rom FILE";
+  if (!rom && !f.rom_image.empty()) return "board " + f.board + " has no ROM";
+  if (!rom && !f.ram_image) return "board " + f.board + " needs --ram FILE@ADDR";
   return "";
 }
 
