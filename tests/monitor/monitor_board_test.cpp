@@ -273,6 +273,26 @@ TEST_P(MonitorBoard, ProgramOutputThroughTheConsoleRoutine) {
   EXPECT_NE(DataText().find("OK"), std::string::npos) << DataText();
 }
 
+// A program with its own interrupt handler runs between breakpoints as it
+// would alone: keys typed while it runs reach the chip, raise its receive
+// interrupt, and what the handler sends back shows in the data window.
+TEST_P(MonitorBoard, ProgramInterruptsAndKeysPassThrough) {
+  if (GetParam().options[3] != "acia") GTEST_SKIP() << "the program drives an ACIA";
+  ASSERT_EQ(Run("R PC " + Hex(At("echo_int"))), err::kOk);
+  ASSERT_EQ(Run("Break " + Hex(At("echo_done"))), err::kOk);
+  debugger->console().PushKeys("abc");
+  ASSERT_EQ(Run("Go"), err::kOk);
+  EXPECT_EQ(Word(reg::kPC), At("echo_done"));
+  EXPECT_EQ(Read(At("keys"), 1)[0], 3);
+  EXPECT_NE(DataText().find("bcd"), std::string::npos) << DataText();
+  EXPECT_EQ(d().regs().block[reg::kIFF] & 0x01, 0x01);
+  // And again: the handler is still in place after the stop.
+  ASSERT_EQ(Run("R PC " + Hex(At("echo_int"))), err::kOk);
+  debugger->console().PushKeys("xyz");
+  ASSERT_EQ(Run("Go"), err::kOk);
+  EXPECT_NE(DataText().find("yz{"), std::string::npos) << DataText();
+}
+
 INSTANTIATE_TEST_SUITE_P(Images, MonitorBoard, ::testing::ValuesIn(kImages),
                          [](const ::testing::TestParamInfo<Image>& info) { return info.param.name; });
 
