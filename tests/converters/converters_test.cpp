@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(Qxmlst, ConverterRun, testing::ValuesIn(std::vector<Cas
   {"UnopenableCommandFile", QXMLST_PATH, {kMlstInput}, {"prog.lst", "nodir/a.cmd", "a.dbg"},
    {{"a.dbg", kAbsent}}, {}, MlstUsage("\nCannot open output command file nodir/a.cmd"), 1},
   {"UnopenableDebugFile", QXMLST_PATH, {kMlstInput}, {"prog.lst", "a.cmd", "nodir/a.dbg"},
-   {{"a.cmd", ""}}, {}, MlstUsage("\nCannot open output source debug file nodir/a.dbg"), 1},
+   {{"a.cmd", kAbsent}}, {}, MlstUsage("\nCannot open output source debug file nodir/a.dbg"), 1},
 }), Name);
 
 // The three "listfile {cmdfile}" converters share their argument handling.
@@ -132,8 +132,10 @@ std::vector<Case> ListConverterErrors(const char* program, const char* dir) {
      usage("\nCannot open input listing file ."), 1},
     {"UnopenableCommandFile", program, {input}, {"in.lst", "nodir/a.cmd"}, {}, {},
      usage("\nCannot open output command file nodir/a.cmd"), 1},
+    // The banner is no listing: the run warns of that first.
     {"FullDisk", program, {input}, {"in.lst", "/dev/full"}, {}, {},
-     {at + "/banner.txt", "\nCannot write output file /dev/full\n"}, 1},
+     {at + "/banner.txt", "\n" + std::string(dir) + ": no symbols or lines found in in.lst\n",
+      "\nCannot write output file /dev/full\n"}, 1},
   };
 }
 

@@ -36,6 +36,7 @@ const qxconv::Program kProgram = {
     "   .cdb           C lines of modules without a listing (sdcc --debug)\n\n"
     "If cmdfile is omitted, output is to stdout",
     stderr,
+    "qxsdcc",
 };
 
 // Extensions an assembler module's source may have, tried in this order when
@@ -193,5 +194,5 @@ class SdccConverter : public qxmodern::Converter {
 
 int main(int argc, char** argv) {
   SdccConverter converter;
-  return qxmodern::RunConverter(kProgram, "qxsdcc", argc, argv, converter);
+  return qxmodern::RunConverter(kProgram, argc, argv, converter);
 }
