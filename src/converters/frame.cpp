@@ -220,8 +220,9 @@ bool SameFile(const char* first, const char* second) {
   if (first_exists || second_exists) return false;
   std::error_code error;
   auto absolute = [&](const char* name) {
-    std::filesystem::path path = std::filesystem::weakly_canonical(name, error);
-    return error ? std::filesystem::absolute(name, error).lexically_normal() : path;
+    std::filesystem::path path = std::filesystem::absolute(name, error).lexically_normal();
+    std::filesystem::path real = std::filesystem::weakly_canonical(path, error);
+    return error ? path : real;
   };
   return absolute(first) == absolute(second);
 }
