@@ -5,6 +5,9 @@
 // debug records, listings and traces.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <filesystem>
 #include <regex>
 
 #include "tool_oracles.h"
@@ -99,6 +102,65 @@ TEST(GnuTool, SymbolsAndLinesMatchTheLinkedProgram) {
   ASSERT_GE(RelocatedListing("fill").size(), 4u);
   EXPECT_EQ(commands.LinesOf("main.s"), RelocatedListing("main"));
   EXPECT_EQ(commands.LinesOf("fill.s"), RelocatedListing("fill"));
+}
+
+// The program assembled from sources named by their absolute paths, three
+// levels of long directory names deep: objdump gives those paths, which
+// would make FILE lines longer than the debugger's command line.
+class GnuDeepSources : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "qxgnu-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    top_ = pattern;
+    deep_ = top_ / std::string(90, 'a') / std::string(90, 'b') / std::string(90, 'c');
+    std::filesystem::create_directories(deep_);
+    for (const char* source : {"main.s", "fill.s"}) {
+      std::filesystem::copy_file(kSources + "/gnu/" + source, deep_ / source);
+    }
+    const std::string d = "'" + deep_.string() + "/";
+    RunResult built = qxtest::Run("cd " + d + "' && z80-unknown-coff-as -g -o main.o " + d + "main.s' &&"
+                          " z80-unknown-coff-as -g -o fill.o " + d + "fill.s' &&"
+                          " z80-unknown-coff-ld -Ttext=0x100 -Tdata=0x8000 -o prog.out main.o fill.o"
+                          " && z80-unknown-coff-objdump -d -l prog.out > prog.dis");
+    ASSERT_EQ(built.status, 0) << built.err;
+    ASSERT_NE(ReadFile((deep_ / "prog.dis").string()).find(deep_.string() + "/main.s:"),
+              std::string::npos);
+  }
+  void TearDown() override { std::filesystem::remove_all(top_); }
+
+  // qxgnu run in `cwd` on the disassembly.
+  RunResult Convert(const std::filesystem::path& cwd) {
+    return qxtest::Run("cd '" + cwd.string() + "' && " + QXGNU + " '" + (deep_ / "prog.dis").string() +
+               "' -o '" + (top_ / "prog.cmd").string() + "'");
+  }
+
+  std::filesystem::path top_, deep_;
+};
+
+TEST_F(GnuDeepSources, FileLinesNameTheSourcesRelativeToTheCurrentDirectory) {
+  RunResult run = Convert(deep_);
+  ASSERT_EQ(run.status, 0) << run.err;
+  Commands commands = ParseCommands(ReadFile((top_ / "prog.cmd").string()));
+  EXPECT_TRUE(commands.errors.empty()) << commands.errors.front();
+  EXPECT_EQ(commands.files, (std::vector<std::string>{"main.s", "fill.s"}));
+  EXPECT_EQ(commands.LinesOf("main.s"), RelocatedListing("main"));
+  EXPECT_EQ(commands.LinesOf("fill.s"), RelocatedListing("fill"));
+  EXPECT_NE(run.err.find("named main.s, relative to this directory"), std::string::npos) << run.err;
+}
+
+TEST_F(GnuDeepSources, SourcesTooDeepEvenFromHereLeaveTheirLinesOut) {
+  RunResult run = Convert(top_);
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string text = ReadFile((top_ / "prog.cmd").string());
+  Commands commands = ParseCommands(text);
+  EXPECT_TRUE(commands.errors.empty()) << commands.errors.front();
+  EXPECT_TRUE(commands.files.empty());
+  EXPECT_TRUE(commands.lines.empty());
+  EXPECT_EQ(text.find("FILE"), std::string::npos);
+  EXPECT_NE(run.err.find("/main.s left out: its FILE line would be longer than 255 characters"),
+            std::string::npos)
+      << run.err;
 }
 
 // --- z80asm and pasmo -------------------------------------------------------
