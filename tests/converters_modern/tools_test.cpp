@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <regex>
 
 #include "tool_oracles.h"
@@ -31,15 +33,18 @@ TEST(SdccTool, SymbolsHaveTheLinkersValues) {
   Commands commands =
       Convert(QXSDCC, kSdcc + "prog.noi " + kSdcc + "main.rst " + kSdcc + "util.rst");
   std::map<std::string, unsigned> map_values = SdccMapSymbols();
-  for (const char* name : {"_main", "_add_all", "_twice", "_total", "_table", "s__CODE"}) {
+  // util.c's static counter, by its C name.
+  map_values["calls"] = map_values.at("Futil$calls$0_0$0");
+  for (const char* name : {"_main", "_add_all", "_twice", "_total", "_table", "calls"}) {
     ASSERT_TRUE(commands.symbols.count(name)) << name;
   }
   for (const auto& [name, value] : commands.symbols) {
     ASSERT_TRUE(map_values.count(name)) << name;
     EXPECT_EQ(value, map_values[name]) << name;
   }
-  // The compiler's debug names and the area lengths are no addresses.
-  for (const char* name : {"G$main$0$0", "A$main$61", "l__CODE"}) {
+  // The compiler's debug names and the linker's area symbols are no addresses.
+  for (const char* name : {"G$main$0$0", "A$main$61", "Futil$calls$0_0$0", "l__CODE", "s__CODE",
+                           "s__HEADER", ".__.ABS."}) {
     EXPECT_FALSE(commands.symbols.count(name)) << name;
   }
   // The .map gives the same symbols as the .noi.
@@ -84,6 +89,49 @@ TEST(SdccTool, DebugFileServesModulesWithoutListing) {
   for (auto at : lines) EXPECT_TRUE(records.count(at)) << at.first;
   EXPECT_EQ(lines.size(), addresses.size());  // every address of a C line is a line start
   EXPECT_EQ(commands.LinesOf("util.c"), CLineStarts("util"));
+}
+
+// Every symbol of a link map with its value.
+std::map<std::string, unsigned> MapSymbols(const std::string& map) {
+  std::map<std::string, unsigned> values;
+  std::regex symbol(R"(\s+([0-9A-F]{8})\s+(\S+).*)");
+  std::smatch match;
+  for (const auto& line : ReadLines(map)) {
+    if (std::regex_match(line, match, symbol)) values[match[2]] = Hex(match[1]);
+  }
+  return values;
+}
+
+TEST(SdccTool, StaticsGoByTheirCNamesAndAreaSymbolsAreLeftOut) {
+  const std::string dir = QX_STATICS;
+  std::map<std::string, unsigned> map = MapSymbols(dir + "prog.map");
+  ASSERT_TRUE(map.count("s__HEADER") && map.count("s__CODE"));
+  // The globals, the start-up's own label at 0000, and the statics: fib and
+  // bump are the only ones of their names, count is main's and other's, and
+  // depth lives inside fib().
+  const std::map<std::string, unsigned> expected = {
+      {"_main", map.at("_main")},
+      {"_other", map.at("_other")},
+      {"_result", map.at("_result")},
+      {"reset", 0},
+      {"fib", map.at("Fmain$fib$0$0")},
+      {"bump", map.at("Fother$bump$0$0")},
+      {"main.count", map.at("Fmain$count$0_0$0")},
+      {"other.count", map.at("Fother$count$0_0$0")},
+      {"fib.depth", map.at("Lmain.fib$depth$1_0$3")},
+  };
+  for (const char* symbols : {"prog.noi", "prog.map"}) {
+    SCOPED_TRACE(symbols);
+    Commands commands = Convert(QXSDCC, dir + symbols + " " + dir + "main.rst");
+    EXPECT_EQ(commands.symbols, expected);
+  }
+  // A global of a static's name makes the static go by its module too.
+  const std::filesystem::path noi =
+      std::filesystem::temp_directory_path() / ("qxsdcc-" + std::to_string(getpid()) + ".noi");
+  std::ofstream(noi) << "DEF fib 0x1234\nDEF Fmain$fib$0$0 0x109\n";
+  Commands clash = Convert(QXSDCC, noi.string());
+  std::filesystem::remove(noi);
+  EXPECT_EQ(clash.symbols, (std::map<std::string, unsigned>{{"fib", 0x1234}, {"main.fib", 0x109}}));
 }
 
 // --- GNU binutils -----------------------------------------------------------
