@@ -12,7 +12,6 @@
 // assembler module every listed line with object bytes is a line of the
 // module's source, which the module's object file names.  The .cdb debug
 // file supplies C lines for modules whose listing is not given.
-#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <set>
