@@ -39,7 +39,7 @@ Status InstructionDecoder::Decode(TargetAddress address, const std::uint8_t* byt
   status_ = 0;
   overrun_ = false;
   lastPrefixIndex_ = 0;
-  const std::uint16_t targetBefore = BranchTarget;
+  const std::optional<std::uint16_t> targetBefore = BranchTarget;
 
   cursor_ = address;
   Opcode = NextByte();

@@ -101,7 +101,7 @@ TEST_F(DecoderTest, RelativeTargets) {
       {{0x38, 0x10}, 0xFFF0, 0x0002},  // wraps past 0xFFFF
   };
   for (const Case& c : cases) {
-    decoder.BranchTarget = kNoBranchTarget;
+    decoder.BranchTarget.reset();
     Run(c.bytes, c.at);
     EXPECT_EQ(decoder.BranchTarget, c.target);
     ASSERT_FALSE(services.autoSymbols.empty());
@@ -111,7 +111,7 @@ TEST_F(DecoderTest, RelativeTargets) {
 
 TEST_F(DecoderTest, JumpsSetTheTargetInEveryMode) {
   for (FollowMode mode : {FollowNone, FollowInto, FollowOver}) {
-    decoder.BranchTarget = kNoBranchTarget;
+    decoder.BranchTarget.reset();
     Run({0xC3, 0x34, 0x12}, 0x0100, mode);
     EXPECT_EQ(decoder.BranchTarget, 0x1234);
   }
@@ -120,11 +120,11 @@ TEST_F(DecoderTest, JumpsSetTheTargetInEveryMode) {
 TEST_F(DecoderTest, CallsAreFollowedOnlyWhenSteppingInto) {
   const struct {
     FollowMode mode;
-    std::uint16_t target;
-  } cases[] = {{FollowNone, kNoBranchTarget}, {FollowInto, 0x1234}, {FollowOver, kNoBranchTarget}};
+    std::optional<std::uint16_t> target;
+  } cases[] = {{FollowNone, std::nullopt}, {FollowInto, 0x1234}, {FollowOver, std::nullopt}};
   for (const auto& c : cases) {
     for (std::uint8_t op : {0xCD, 0xDC}) {
-      decoder.BranchTarget = kNoBranchTarget;
+      decoder.BranchTarget.reset();
       services.autoSymbols.clear();
       Run({op, 0x34, 0x12}, 0x0100, c.mode);
       EXPECT_EQ(decoder.BranchTarget, c.target) << int(op) << " mode " << int(c.mode);
@@ -140,12 +140,12 @@ TEST_F(DecoderTest, ReturnsReadTheStackUnlessOnlyDisplaying) {
   const std::vector<std::vector<std::uint8_t>> returns = {{0xC9}, {0xC0}, {0xED, 0x4D}, {0xED, 0x45}};
   for (const auto& bytes : returns) {
     for (FollowMode mode : {FollowNone, FollowInto, FollowOver}) {
-      decoder.BranchTarget = kNoBranchTarget;
+      decoder.BranchTarget.reset();
       services.stackReads = 0;
       const Decoded d = Run(bytes, 0x0100, mode);
       EXPECT_EQ(d.status, 0);
       EXPECT_EQ(services.stackReads, mode == FollowNone ? 0 : 1);
-      EXPECT_EQ(decoder.BranchTarget, mode == FollowNone ? kNoBranchTarget : 0x5678);
+      EXPECT_EQ(decoder.BranchTarget, mode == FollowNone ? std::nullopt : std::optional<std::uint16_t>(0x5678));
     }
   }
 }
@@ -167,9 +167,9 @@ TEST_F(DecoderTest, JumpRegisterTargets) {
     std::uint16_t target;
   } cases[] = {{{0xE9}, 0x1111}, {{0xDD, 0xE9}, 0x2222}, {{0xFD, 0xE9}, 0x3333}};
   for (const auto& c : cases) {
-    decoder.BranchTarget = kNoBranchTarget;
+    decoder.BranchTarget.reset();
     Run(c.bytes, 0x0100, FollowNone);
-    EXPECT_EQ(decoder.BranchTarget, kNoBranchTarget);
+    EXPECT_EQ(decoder.BranchTarget, std::nullopt);
     Run(c.bytes, 0x0100, FollowInto);
     EXPECT_EQ(decoder.BranchTarget, c.target);
   }
@@ -177,9 +177,9 @@ TEST_F(DecoderTest, JumpRegisterTargets) {
 
 TEST_F(DecoderTest, RstHaltAndBlocksComputeNoTarget) {
   for (const auto& bytes : std::vector<std::vector<std::uint8_t>>{{0xFF}, {0x76}, {0xED, 0xB0}}) {
-    decoder.BranchTarget = kNoBranchTarget;
+    decoder.BranchTarget.reset();
     Run(bytes, 0x0100, FollowInto);
-    EXPECT_EQ(decoder.BranchTarget, kNoBranchTarget);
+    EXPECT_EQ(decoder.BranchTarget, std::nullopt);
   }
 }
 
@@ -197,24 +197,51 @@ TEST_F(DecoderTest, PrefixChainLongerThanTheFetch) {
       {{0xDD, 0xDD, 0xED, 0x4B, 0x34}, 1},
   };
   for (const auto& c : cases) {
-    decoder.BranchTarget = kNoBranchTarget;
+    decoder.BranchTarget.reset();
     const Decoded d = Run(c.bytes, 0x0100, FollowInto);
     EXPECT_EQ(d.mnemonic, "???");
     EXPECT_EQ(d.operands, "");
     EXPECT_EQ(d.length, c.length);
     EXPECT_EQ(d.status, 0);
-    EXPECT_EQ(decoder.BranchTarget, kNoBranchTarget);
+    EXPECT_EQ(decoder.BranchTarget, std::nullopt);
   }
   // A jump at the end of a long chain is neither printed nor followed.
   services.autoSymbols.clear();
-  decoder.BranchTarget = kNoBranchTarget;
+  decoder.BranchTarget.reset();
   Run({0xDD, 0xDD, 0xDD, 0xC3, 0x34}, 0x0100, FollowInto);
   EXPECT_EQ(decoder.Length(), 2);
-  EXPECT_EQ(decoder.BranchTarget, kNoBranchTarget);
+  EXPECT_EQ(decoder.BranchTarget, std::nullopt);
   EXPECT_TRUE(services.autoSymbols.empty());
   // Four prefixes and a one-byte instruction still fit.
   EXPECT_EQ(Run({0xDD, 0xDD, 0xFD, 0xDD, 0x23}).operands, "IX");
   EXPECT_EQ(decoder.Length(), 5);
+}
+
+// FFFF is an address like any other: every branch form that can go there
+// says so.
+TEST_F(DecoderTest, BranchesToTheTopOfMemoryHaveATarget) {
+  services.SetRegisterWord(reg::kSP, 0x8000);
+  services.memory[0x8000] = 0xFF;
+  services.memory[0x8001] = 0xFF;
+  services.SetRegisterWord(reg::kHL, 0xFFFF);
+  const struct {
+    std::vector<std::uint8_t> bytes;
+    std::uint16_t at;
+  } cases[] = {
+      {{0xC3, 0xFF, 0xFF}, 0x0100},  // JP
+      {{0xCD, 0xFF, 0xFF}, 0x0100},  // CALL
+      {{0x18, 0xFD}, 0x0000},        // JR back past 0000
+      {{0x10, 0x7F}, 0xFF7E},        // DJNZ, farthest forward
+      {{0xC9}, 0x0100},              // RET
+      {{0xED, 0x4D}, 0x0100},        // RETI
+      {{0xE9}, 0x0100},              // JP (HL)
+  };
+  for (const auto& c : cases) {
+    decoder.BranchTarget.reset();
+    Run(c.bytes, c.at, FollowInto);
+    EXPECT_EQ(decoder.BranchTarget, std::optional<std::uint16_t>(0xFFFF))
+        << ::testing::PrintToString(c.bytes);
+  }
 }
 
 TEST_F(DecoderTest, NextAddressWrapsAtTheTopOfMemory) {
