@@ -94,7 +94,7 @@ class InstructionDecoder {
   void RunForm(OperandForm form);
 
   const char* HLName() const;
-  void AppendRegister(int index);
+  void AppendRegister(int index, bool halves = true);
   void AppendPair();
   void AppendCondition(int condition);
   void AppendAddress(std::uint16_t value);

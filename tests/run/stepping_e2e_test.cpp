@@ -211,20 +211,29 @@ TEST_F(SteppingTest, StepStopsWhereTheCpuGoes) {
       {"RET to FFFF", {0xC9}, "R SP F000", 0xFFFF, reg::kSP, 0xF002},
       {"JP (HL) to FFFF", {0xE9}, "R HL FFFF", 0xFFFF, -1, 0},
       {"CALL FFFF", {0xCD, 0xFF, 0xFF}, "R SP F100", 0xFFFF, reg::kSP, 0xF0FE},
+      {"LD (nn),HL, second encoding", {0xED, 0x63, 0x34, 0x12, 0x76}, "R HL BEEF", 0x0044, -1, 0},
+      {"LD HL,(nn), second encoding", {0xED, 0x6B, 0x34, 0x12, 0x76}, "R HL 0", 0x0044, reg::kHL,
+       0xBEEF},
+      {"RETN, second encoding", {0xED, 0x55}, "R SP F002", 0x0300, reg::kSP, 0xF004},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_EQ(d().link().WriteTargetMemory(c.code.data(), static_cast<int>(c.code.size()),
                                            {0, 0x0040}),
               err::kOk);
-    if (c.registers) ASSERT_EQ(Run(c.registers), err::kOk);
+    if (c.registers) {
+      ASSERT_EQ(Run(c.registers), err::kOk);
+    }
     ASSERT_EQ(Run("R PC 40"), err::kOk);
     ASSERT_EQ(Run("Step"), err::kOk);
     EXPECT_EQ(PC(), c.stop);
     EXPECT_EQ(StatusLine().substr(20, 12), "(breakpoint)");
-    if (c.reg >= 0) EXPECT_EQ(Reg(c.reg), c.value);
+    if (c.reg >= 0) {
+      EXPECT_EQ(Reg(c.reg), c.value);
+    }
     EXPECT_EQ(Read(0xFFFF, 1)[0], 0x00);  // no breakpoint byte left behind
   }
+  EXPECT_EQ(Read(0x1234, 2), (std::vector<std::uint8_t>{0xEF, 0xBE}));
 }
 
 class ThreeByteBreakpointTest : public RunTest {
