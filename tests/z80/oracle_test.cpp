@@ -47,6 +47,22 @@ bool IsED(const Bytes& b, std::initializer_list<int> ops) {
 }
 bool IndexPrefixed(const Bytes& b) { return b[0] == 0xDD || b[0] == 0xFD; }
 bool IndexCB(const Bytes& b) { return IndexPrefixed(b) && b[1] == 0xCB; }
+// Main-table opcodes an index prefix changes: those that name HL, H, L or
+// (HL), and CB.
+bool PrefixChanges(std::uint8_t op) {
+  const int high = (op >> 3) & 7, low = op & 7;
+  const auto hl = [](int r) { return r == 4 || r == 5 || r == 6; };
+  switch (op) {
+    case 0x09: case 0x19: case 0x21: case 0x22: case 0x23: case 0x29: case 0x2A: case 0x2B:
+    case 0x39: case 0xCB: case 0xE1: case 0xE3: case 0xE5: case 0xE9: case 0xF9:
+      return true;
+    default: break;
+  }
+  if (op < 0x40) return low >= 4 && low <= 6 && hl(high);
+  if (op < 0x80) return op != 0x76 && (hl(high) || hl(low));
+  if (op < 0xC0) return hl(low);
+  return false;
+}
 
 // The Z180's own opcodes in the ED table, but ED 30, which has an entry
 // of its own.
@@ -116,7 +132,7 @@ const Conformance kConformance[] = {
      "z80dasm shows a copy into the register, but BIT writes nothing: the CPU tests the bit "
      "at (IX+d) and leaves the register alone"},
     {"DD/FD before an opcode without HL",
-     [](const Bytes& b) { return IndexPrefixed(b) && !IndexCB(b); }, Bit(kZ80dasm), AsTheZ80,
+     [](const Bytes& b) { return IndexPrefixed(b) && !PrefixChanges(b[1]); }, Bit(kZ80dasm), AsTheZ80,
      "z80dasm shows the prefix and the bytes after it as data; the CPU runs the opcode as if "
      "there were no prefix, which still takes its byte, as binutils reads it"},
 };
