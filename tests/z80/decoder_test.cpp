@@ -20,6 +20,16 @@ class DecoderTest : public ::testing::Test {
               FollowMode follow = FollowNone) {
     return DecodeBytes(decoder, services, std::move(bytes), at, follow);
   }
+  template <std::size_t N>
+  void ExpectTexts(const TextCase (&cases)[N]) {
+    for (const TextCase& c : cases) {
+      const Decoded d = Run(c.bytes);
+      const std::string bytes = "bytes " + ::testing::PrintToString(c.bytes);
+      EXPECT_EQ(d.mnemonic, c.mnemonic) << bytes;
+      EXPECT_EQ(d.operands, c.operands) << bytes;
+      EXPECT_EQ(d.length, c.length) << bytes;
+    }
+  }
   InstructionDecoder decoder;
   FakeServices services;
 };
@@ -75,12 +85,7 @@ TEST_F(DecoderTest, TextsAndLengths) {
       {{0x32, 0x34, 0x12}, "LD", "(1234),A", 3},
       {{0xFF}, "RST\t38H", "", 1},
   };
-  for (const TextCase& c : cases) {
-    const Decoded d = Run(c.bytes);
-    EXPECT_EQ(d.mnemonic, c.mnemonic) << "bytes " << ::testing::PrintToString(c.bytes);
-    EXPECT_EQ(d.operands, c.operands) << "bytes " << ::testing::PrintToString(c.bytes);
-    EXPECT_EQ(d.length, c.length) << "bytes " << ::testing::PrintToString(c.bytes);
-  }
+  ExpectTexts(cases);
 }
 
 // What the Z80 runs where the Z180 has no instruction, with the Z80's
@@ -121,13 +126,7 @@ TEST_F(DecoderTest, OpcodesOnlyOneProcessorRuns) {
       {{0xED, 0x30, 0x12}, "IN0", "F,(12)", 3},
       {{0xED, 0x31, 0x12}, "???", "", 2},
   };
-  for (const TextCase& c : cases) {
-    const Decoded d = Run(c.bytes);
-    const std::string bytes = ::testing::PrintToString(c.bytes);
-    EXPECT_EQ(d.mnemonic, c.mnemonic) << bytes;
-    EXPECT_EQ(d.operands, c.operands) << bytes;
-    EXPECT_EQ(d.length, c.length) << bytes;
-  }
+  ExpectTexts(cases);
 }
 
 TEST_F(DecoderTest, RelativeTargets) {
