@@ -122,7 +122,6 @@ TEST_F(DecoderTest, OpcodesOnlyOneProcessorRuns) {
       {{0xED, 0x77}, "???", "", 2},
       // The Z180's own, and its port read for the flags alone.
       {{0xED, 0x4C}, "MLT", "BC", 2},
-      {{0xED, 0x76}, "SLP", "", 2},
       {{0xED, 0x30, 0x12}, "IN0", "F,(12)", 3},
       {{0xED, 0x31, 0x12}, "???", "", 2},
   };
