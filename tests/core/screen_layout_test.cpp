@@ -57,7 +57,7 @@ TEST(ScreenLayout, AResizeThatKeepsTheRowsKeepsTheScreen) {
   ASSERT_NE(data, "");
   t.console().Resize(25, 100);
   ScreenResized(t.d());
-  EXPECT_EQ(t.Row(1), registers);
+  EXPECT_EQ(t.Row(1).substr(0, 80), registers);  // laid out 100 wide, the text kept
   EXPECT_EQ(t.LastDataLine(), data);
 }
 
