@@ -215,7 +215,9 @@ TEST_F(FileViewTest, TheTotalCtrlEndAndTheThumbAgree) {
     const std::string where = " line " + std::to_string(total + 1 - height) + " of " +
                               std::to_string(total) + " ";
     EXPECT_NE(StatusLine().find(where), std::string::npos) << StatusLine();
-    if (!f.lastLine.empty()) EXPECT_EQ(DataRow(height - 1).substr(0, 7), f.lastLine);
+    if (!f.lastLine.empty()) {
+      EXPECT_EQ(DataRow(height - 1).substr(0, 7), f.lastLine);
+    }
     EXPECT_EQ(ScrollCell(top + height - 2), '\xB1');  // the thumb at the bottom
   }
 }
