@@ -136,6 +136,8 @@ Status LayoutScreen(Debugger& d) {
   menu(d.CommandWindow, {commandRow, 2, 0, columns});
   main(d.ScrollBarWindow, {4, viewerHeight + 1 + dataHeight, bar, 1});
 
+  // The scroll bar opens last, so it tops the window stack while nothing
+  // else is open (see ScreenResized).
   for (TextWindow* w : {&d.MenuBarWindow, &d.RegisterWindow, &d.StatusWindow, &d.ViewerWindow,
                         &d.DataWindow, &d.ViewerStatusWindow, &d.CommandWindow,
                         &d.ScrollBarWindow})
@@ -151,6 +153,9 @@ Status LayoutScreen(Debugger& d) {
 void ScreenResized(Debugger& d) {
   WindowSystem& ui = d.ui();
   if (ui.TooSmall()) return;  // the screen stays as it is behind the size notice
+  // A dialog or menu open over the screen would be lost under a new layout:
+  // the main loop lays the screen out once it is closed.
+  if (ui.stackHead != &d.ScrollBarWindow) return;
   if (ui.RowsFor(d.settings.ScreenLines) == ui.Rows() && ui.ColumnsFor() == ui.Columns()) return;
   const KeptScreen kept = Keep(d);
   if (LayoutScreen(d) != err::kOk) return;

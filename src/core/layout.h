@@ -16,7 +16,9 @@ Status LayoutScreen(Debugger& d);
 // drawn anew, a file viewed in the data window is drawn at the new size,
 // and the data window's text, the command line and the register-window
 // watches are carried over.  Otherwise the console paints the grid again.
-// A terminal too small keeps the screen as it is behind the size notice.
+// A terminal too small keeps the screen as it is behind the size notice,
+// and while a dialog or menu is open the new layout waits for the main
+// loop's next prompt.
 void ScreenResized(Debugger& d);
 
 // Draws the menu bar and the function-key bar.
