@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/dispatcher.h"
+#include "core/startup.h"
 #include "link/link.h"
 #include "memory/watches.h"
 #include "source/viewer.h"
@@ -147,6 +148,27 @@ TEST(ScreenLayout, AResizeToAnotherWidthLaysTheScreenOutAgain) {
   t.console().Resize(25, 80);
   ScreenResized(t.d());
   for (int r = 0; r < 25; ++r) EXPECT_EQ(t.Row(r), before[r]) << r;
+}
+
+// A new layout would lose a dialog open over the screen: the new width
+// comes at the main loop's next prompt, once the dialog is closed.
+TEST(ScreenLayout, AResizeUnderADialogWaitsForThePrompt) {
+  testing::TestDebugger t;
+  TextWindow box{&t.d().ui()};
+  box.top = 5;
+  box.left = 20;
+  box.height = 5;
+  box.width = 40;
+  ASSERT_EQ(WindowOpen(box, 2, "Box"), err::kOk);
+  t.console().Resize(25, 120);
+  ScreenResized(t.d());
+  EXPECT_EQ(t.d().DataWindow.width, 79);
+  EXPECT_NE(t.Row(4).find(" Box "), std::string::npos);
+  ASSERT_EQ(WindowClose(box), err::kOk);
+  t.console().PushKeys("Quit\r");
+  MainLoop(t.d());
+  EXPECT_EQ(t.d().DataWindow.width, 119);
+  EXPECT_EQ(t.Row(3).substr(100), std::string(20, '\xC4'));
 }
 
 TEST(ScreenLayout, AResizeThatChangesTheRowsDrawsTheScreenAgain) {

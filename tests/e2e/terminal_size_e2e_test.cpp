@@ -48,7 +48,7 @@ void Enter(TmuxSession& tmux, const std::string& line) {
 class LongLineFile {
  public:
   LongLineFile() : path_("/tmp/quarx-e2e-long-" + std::to_string(getpid()) + ".txt") {
-    for (int i = 0; line_.size() < 300; ++i) line_ += std::to_string(i % 10);
+    for (int i = 0; line_.size() < 250; ++i) line_ += std::to_string(i % 10);
     std::ofstream(path_) << line_ << "\n";
   }
   ~LongLineFile() { std::remove(path_.c_str()); }
