@@ -64,6 +64,7 @@ void Put(TextWindow& w, const Carried& c, int skip, int firstColumn) {
 // it, and the watches beside the registers.
 struct KeptScreen {
   Carried data, command, watches;
+  int watchColumn = 0;  // 0: the registers were never shown, nothing beside them
   int dataCursorRow = 0, dataCursorColumn = 0;
   bool cursorOnCommandLine = false;
   int cursorColumn = 0;
@@ -76,7 +77,8 @@ KeptScreen Keep(Debugger& d) {
   k.dataCursorRow = data.cursorRow;
   k.dataCursorColumn = data.cursorColumn;
   k.command = Take(d.CommandWindow, 1, 0);
-  k.watches = Take(d.RegisterWindow, 2, d.regs().RegisterTextEnd);
+  k.watchColumn = d.regs().RegisterTextEnd;
+  if (k.watchColumn > 0) k.watches = Take(d.RegisterWindow, 2, k.watchColumn);
   const WindowSystem& ui = d.ui();
   k.cursorOnCommandLine = ui.CursorRow() == d.CommandWindow.top;
   k.cursorColumn = ui.CursorColumn();
@@ -92,7 +94,7 @@ void Restore(Debugger& d, const KeptScreen& k) {
   data.cursorRow = static_cast<std::uint8_t>(k.dataCursorRow - skip);
   data.cursorColumn = static_cast<std::uint8_t>(std::min<int>(k.dataCursorColumn, data.width));
   Put(d.CommandWindow, k.command, 0, 0);
-  Put(d.RegisterWindow, k.watches, 0, d.regs().RegisterTextEnd);
+  if (k.watchColumn > 0) Put(d.RegisterWindow, k.watches, 0, k.watchColumn);
   if (k.cursorOnCommandLine) d.ui().ScreenSetCursor(d.CommandWindow.top, k.cursorColumn);
 }
 
