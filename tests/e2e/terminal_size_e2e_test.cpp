@@ -84,7 +84,7 @@ TEST(TerminalSizeE2E, TheScreenTakesTheWholeWidth) {
     else
       EXPECT_EQ(Trimmed(screen[1]).substr(75), "1) 0100 = 0. 0. 0. 0.");
 
-    tmux.SendKeys({"Escape", "m"});  // Alt-M, the Memory menu
+    tmux.SendKeys({"M-m"});  // the Memory menu
     ASSERT_TRUE(tmux.WaitFor("Add Watch..."));
     tmux.SendKeys({"a"});
     ASSERT_TRUE(tmux.WaitFor(" Add Watch "));
