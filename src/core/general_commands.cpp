@@ -163,7 +163,7 @@ Status CmdDos(Debugger& d, const char*) {
   shell.system = &ui;
   shell.top = 0;
   shell.left = 0;
-  shell.width = 80;
+  shell.width = static_cast<std::uint8_t>(ui.Columns());
   shell.height = static_cast<std::uint8_t>(ui.Rows());
   shell.normalColour = d.DataWindow.normalColour;
   shell.highlightColour = d.DataWindow.highlightColour;

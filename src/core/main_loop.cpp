@@ -8,6 +8,7 @@
 #include "core/dialogs.h"
 #include "core/error_box.h"
 #include "core/function_keys.h"
+#include "core/layout.h"
 #include "core/startup.h"
 #include "link/break_flag.h"
 #include "run/breakpoints.h"
@@ -76,6 +77,7 @@ void MainLoop(Debugger& d) {
   CommandFiles& files = d.files();
   while (!TerminateFlag) {
     d.PendingError = err::kOk;
+    ScreenResized(d);  // a resize during a dialog or a command is laid out now
     ShowPrompt(d);
     if (files.Playing()) {
       if (BreakFlag) {

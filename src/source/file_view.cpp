@@ -77,7 +77,7 @@ Status Viewer::OpenViewPath(int sourceIndex, const std::string& path) {
   }
   reader_.Reset(ViewFile);
   if (ViewLineTotal == 0) {
-    ViewLineTotal = reader_.CountPieces();
+    ViewLineTotal = reader_.CountLines();
     if (ViewFileIndex != -1) sources.SourceLineCount(ViewFileIndex) = ViewLineTotal;
   }
   hexLines_ = reader_.CountHexLines();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "core/startup.h"
@@ -75,6 +76,45 @@ TEST(MainLoop, FunctionKeyRunsItsCommand) {
   std::string first;
   std::getline(in, first);
   EXPECT_EQ(first, "Go");
+}
+
+// While the terminal is smaller than 80x25 a notice stands in for the
+// screen; what is typed meanwhile waits, and once the terminal is large
+// enough again it is shown on the command line before it runs.
+TEST(MainLoop, ATerminalTooSmallShowsANoticeAndTypedKeysWait) {
+  auto owned = std::make_unique<SnoopingConsole>();
+  SnoopingConsole& console = *owned;
+  Debugger d(std::move(owned));
+  ASSERT_EQ(LayoutScreen(d), err::kOk);
+  d.ui().onResize = [&d] { ScreenResized(d); };
+  console.Resize(20, 60);
+  console.PushKeys("Echo held back\r");
+  console.PushResize(25, 80);
+  console.PushKeys("Quit\r");
+  MainLoop(d);
+
+  const auto notice = [](const std::string& screen) {
+    return screen.find("The terminal has 60 columns and 20 rows;") != std::string::npos;
+  };
+  const auto& screens = console.screens;
+  const auto first = std::find_if(screens.begin(), screens.end(), notice);
+  ASSERT_NE(first, screens.end());
+  const auto last = std::find_if(screens.rbegin(), screens.rend(), notice).base();
+  for (auto it = first; it != last; ++it) {
+    EXPECT_TRUE(notice(*it));
+    EXPECT_EQ(std::count(it->begin(), it->end(), '\n'), 20);  // 20 rows of 60
+    EXPECT_EQ(it->find('\n'), 60u);
+    EXPECT_EQ(it->find("held"), std::string::npos);
+  }
+  ASSERT_NE(last, screens.end());
+  EXPECT_EQ(last->find("held"), std::string::npos);  // the screen back, nothing run yet
+  const auto typed = std::find_if(last, screens.end(), [](const std::string& screen) {
+    return screen.find(">Echo held back") != std::string::npos;
+  });
+  ASSERT_NE(typed, screens.end());
+  EXPECT_EQ(std::count(typed->begin(), typed->end(), '\n'), 25);
+  EXPECT_EQ(typed->find("\nheld back"), std::string::npos);  // shown before it ran
+  EXPECT_NE(console.screens.back().find("\nheld back"), std::string::npos);
 }
 
 }  // namespace
