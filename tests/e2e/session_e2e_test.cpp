@@ -294,25 +294,30 @@ TEST_F(SessionE2E, RegistersComeFromTheBoardAndGoBack) {
 // is not there, a bad line in the configuration file (which then rings the
 // bell), and a port the configuration file chose.
 TEST_F(SessionE2E, StartUpRefusalsSayWhyAndFail) {
+  const std::string absent = (dir / "absent").string();
+  const std::string noDevice =
+      "\nFatal error: Can't init comm port: " + absent + ": No such file or directory\n";
   struct Case {
     const char* configuration;  // QUARX.CFG, or none
     const char* options;
-    const char* message;  // all that follows the banner
+    std::string message;  // all that follows the banner
   } cases[] = {
-      {nullptr, "COM5=9600", "\nFatal error: Can't init comm port\n"},
+      {nullptr, "COM5=9600",
+       "\nFatal error: Can't init comm port: COM5 is no port (COM0 is the built-in simulation, "
+       "COM1 to COM4 serial ports)\n"},
       {nullptr, "COM0=0 @Missing.cmd", "\nCan't open command file Missing.cmd"},
       {"Rem a comment\nDump 100\n", "COM0=0", "\nUnknown command from QUARX.CFG: >Dump 100<\a"},
       {"COM7\n", "COM0=0", "\nUnknown command from QUARX.CFG: >COM7<\a"},
       {"COM2 48x0\n", "COM0=0",
        "\nError Illegal digit in command from QUARX.CFG: >COM2 48x0<\a"},
-      {"COM1 9600\n", "LINES=25", "\nFatal error: Can't init comm port\n"},
+      {"COM1 9600\n", "LINES=25", noDevice},
   };
   for (const Case& c : cases) {
     std::filesystem::remove(dir / "QUARX.CFG");
     if (c.configuration != nullptr) std::ofstream(dir / "QUARX.CFG") << c.configuration;
     int status = 0;
     const std::string output =
-        RunCaptured("cd " + dir.string() + " && QUARX_COM1=" + (dir / "absent").string() + " " +
+        RunCaptured("cd " + dir.string() + " && QUARX_COM1=" + absent + " " +
                         QUARX_BINARY + " " + c.options + " </dev/null",
                     &status);
     EXPECT_EQ(output, "\n" + kBanner + c.message) << c.options;
@@ -327,7 +332,9 @@ TEST_F(SessionE2E, PortThatCannotOpenEndsStartUp) {
   if (!tmux.Available()) GTEST_SKIP() << "tmux is not installed";
   EXPECT_EQ(tmux.Wait(), 1);
   const std::string shown = Shown(tmux.Screen());
-  EXPECT_NE(shown.find(kBanner + "\nFatal error: Can't init comm port\n"), std::string::npos) << shown;
+  EXPECT_NE(shown.find(kBanner + "\nFatal error: Can't init comm port: COM5 is no port"),
+            std::string::npos)
+      << shown;
 }
 
 // A file named with "@" plays as the screen comes up, its output in the
