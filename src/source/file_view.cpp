@@ -148,6 +148,8 @@ void Viewer::DrawFileLine(std::uint32_t line, int row) {
     std::uint8_t flags = ViewerRows::kSourceRow;
     w.currentColour = w.selectColour;
     if (d_.sources().FindLineAddress(ViewFileIndex, line, address) == 0) {
+      // A line whose code lies in several pieces shows the one the PC is at.
+      if (PCStartsPieceOf(line)) address = d_.regs().CurrentPC;
       pcRow = SameAddress(d_, address, d_.regs().CurrentPC) == 0;
       if (pcRow) flags |= ViewerRows::kPCRow;
       const Disassembler& dis = d_.dis();
@@ -171,6 +173,14 @@ void Viewer::DrawFileLine(std::uint32_t line, int row) {
   // The rest of the row is blank already; the found line's colour ends here.
   w.currentColour = w.normalColour;
   ViewAtEnd = false;
+}
+
+bool Viewer::PCStartsPieceOf(std::uint32_t line) const {
+  int index = -1;
+  const SourceFiles& sources = d_.sources();
+  if (sources.FindLineByAddress(d_.regs().CurrentPC, &index) != 0) return false;
+  const LineRecord& r = sources.Line(index);
+  return r.file == ViewFileIndex && r.line == line;
 }
 
 void Viewer::DrawScrollBar() {

@@ -72,6 +72,8 @@ class Viewer {
   std::uint32_t LineTotal();
   void ShowViewStatus(std::uint32_t line);
   void DrawFileLine(std::uint32_t line, int row);
+  // True when a piece of the viewed file's line starts at the PC.
+  bool PCStartsPieceOf(std::uint32_t line) const;
   void DrawScrollBar();
   void DrawSourceLine(int file, int row, std::uint32_t line);
   void FileLineRow(int file, int row, std::uint32_t line);
