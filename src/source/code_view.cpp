@@ -113,6 +113,7 @@ void Viewer::ShowCodeAt(TargetAddress& address, int startRow) {
   }
   DrawScrollBar();
   address = a;
+  if (startRow == 0) codePage_ = true;
 }
 
 void Viewer::RedrawPage() {
@@ -156,6 +157,13 @@ Status Viewer::RefreshForPC() {
     ShowCodeAt(rows.ViewAddress, 0);
   }
   return err::kOk;
+}
+
+void Viewer::RedrawShown() {
+  if (codePage_)
+    RedrawPage();
+  else if (FileOpen() && ViewWindowRef == &d_.ViewerWindow)
+    ShowFileFrom(ViewTop);
 }
 
 Status Viewer::RefreshAddress(TargetAddress address) {

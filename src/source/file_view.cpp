@@ -112,12 +112,15 @@ Status Viewer::ShowFileFrom(std::uint32_t line) {
   if (line > total) line = total;
   if (line < 1) line = 1;
   ShowViewStatus(line);
+  const bool inViewer = ViewWindowRef == &d_.ViewerWindow;
+  if (inViewer) codePage_ = false;
   for (int r = 0; r < ViewWindowRef->height; ++r) {
     TargetAddress address;
     if (ViewMode == kViewMixed && ViewFileIndex != -1 &&
         d_.sources().FindLineAddress(ViewFileIndex, line + r, address) == 0) {
       ShowCodeAt(address, r);
       d_.rows().ViewAddress = address;
+      if (inViewer) codePage_ = false;  // the page starts at the file's line, not at ViewHome
       return err::kOk;
     }
     DrawFileLine(line + r, r);

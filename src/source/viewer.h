@@ -46,6 +46,10 @@ class Viewer {
   void ShowCodeAt(TargetAddress& address, int startRow);
   Status RefreshForPC();
   Status RefreshAddress(TargetAddress address);
+  // Draws the viewer window again the way it was last drawn, the code view
+  // from its first address or the source file from its top line, so that
+  // it shows the names, lines and memory as they are now.
+  void RedrawShown();
 
   // Keys and the scroll bar: 0 when used, else the key or -1.
   int ViewerKey(int key);
@@ -84,6 +88,7 @@ class Viewer {
   void ReadToEnd();
 
   Debugger& d_;
+  bool codePage_ = false;  // the viewer window holds the code view from ViewHome
   LineReader reader_;
   std::uint32_t hexLines_ = 1;
 };
