@@ -83,7 +83,9 @@ TEST(StartupE2E, PortThatCannotOpenNamesDeviceAndReason) {
            ": Permission denied (serial devices are for members of group dialout: sudo usermod "
            "-aG dialout $USER, then log in again)\n"},
   };
-  const bool canDrop = !root || RunCaptured("command -v setpriv", nullptr).find('/') == 0;
+  int dropped = -1;
+  if (root) RunCaptured(asUser + QUARX_BINARY + " --version", &dropped);
+  const bool canDrop = !root || dropped == 0;
   for (const Case& c : cases) {
     if (c.command.find("QUARX_COM2") == 0 && !canDrop) continue;
     int status = 0;
