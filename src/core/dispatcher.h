@@ -53,6 +53,9 @@ Status RunCommandLine(Debugger& d, const char* line);
 
 // The message of a status code.
 std::string ErrorMessage(Debugger& d, Status code);
+// The message followed by what it concerns, when known: "Can't init comm
+// port: /dev/ttyUSB0: Permission denied".
+std::string ErrorMessage(Debugger& d, Status code, const std::string& detail);
 
 // Takes the next token as a file name and opens it with mode ("r" or "w").
 Status OpenFileArgument(Debugger& d, std::string& name, const char*& cursor, const char* mode,

@@ -10,8 +10,12 @@
 #include "core/function_keys.h"
 #include "core/layout.h"
 #include "core/startup.h"
+#include "expr/symbol_table.h"
 #include "link/break_flag.h"
+#include "link/link.h"
+#include "memory/watches.h"
 #include "run/breakpoints.h"
+#include "source/source_files.h"
 #include "source/viewer.h"
 #include "link/ticks.h"
 #include "ui/console.h"
@@ -71,13 +75,51 @@ void PlaybackPause(Debugger& d) {
   }
 }
 
+// What the viewer and the watches were last drawn from.  When a name or a
+// source line changed since, or a command file ended (its commands may
+// have changed memory too), they are drawn again before the next typed
+// line: once for a whole file, not once per line of it.
+class ShownTables {
+ public:
+  explicit ShownTables(Debugger& d) : d_(d) { Take(); }
+
+  void FilePlayed() { filePlayed_ = true; }
+
+  void Refresh() {
+    const bool names = d_.symbols().Changes() != symbols_;
+    if (!names && !filePlayed_ && d_.sources().Changes() == lines_) return;
+    // A target left running by an abandoned run cannot be read: its next
+    // stop draws everything anyway.
+    if (d_.link().RecoveryArmed()) return;
+    d_.viewer().RedrawShown();
+    if (names) d_.watches().ShowWatches(watch::kReadTarget | watch::kShow);
+    Take();
+  }
+
+ private:
+  void Take() {
+    symbols_ = d_.symbols().Changes();
+    lines_ = d_.sources().Changes();
+    filePlayed_ = false;
+  }
+
+  Debugger& d_;
+  std::uint32_t symbols_ = 0, lines_ = 0;
+  bool filePlayed_ = false;
+};
+
 }  // namespace
 
 void MainLoop(Debugger& d) {
   CommandFiles& files = d.files();
+  ShownTables shown(d);
   while (!TerminateFlag) {
     d.PendingError = err::kOk;
     ScreenResized(d);  // a resize during a dialog or a command is laid out now
+    if (files.Playing())
+      shown.FilePlayed();
+    else
+      shown.Refresh();
     ShowPrompt(d);
     if (files.Playing()) {
       if (BreakFlag) {

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "core/startup.h"
+#include "link/link.h"
 #include "test_debugger.h"
 #include "ui/keys.h"
 
@@ -43,6 +44,35 @@ TEST(MainLoop, FailingCommandShowsTheErrorBox) {
   EXPECT_TRUE(seen);
   // Closing the box gives back what was under it.
   EXPECT_EQ(console.screens.back().find(" Error "), std::string::npos);
+}
+
+// A typed change of the names or the source lines shows in the viewer
+// before the next line is typed, in the view it shows: the code view from
+// its first address, or the source file from its top line.
+TEST(MainLoop, ChangedNamesAndLinesShowInTheViewShown) {
+  testing::TestDebugger t;
+  Debugger& d = t.d();
+  ASSERT_EQ(d.link().LinkOpen(0, 0), kLinkSimulation);
+  const std::uint8_t code[] = {0xCD, 0x2D, 0x01, 0x32, 0x40, 0x01, 0x76};
+  ASSERT_EQ(d.link().WriteTargetMemory(code, sizeof code, {0, 0x100}), err::kOk);
+  const std::string source = ::testing::TempDir() + "quarx-names-prog.asm";
+  std::ofstream(source) << "start:  call puts\n        ld (count),a\n        halt\n";
+  auto viewerRow = [&](int r) { return t.WindowRow(d.ViewerWindow, r); };
+  auto play = [&](const std::string& keys) {
+    t.console().PushKeys(keys + "Quit\r");
+    MainLoop(d);
+  };
+
+  play("Source 100\rDEF puts 12D\r");
+  EXPECT_NE(viewerRow(0).find("CALL"), std::string::npos) << viewerRow(0);
+  EXPECT_NE(viewerRow(0).find("puts"), std::string::npos) << viewerRow(0);
+
+  play("FILE " + source + "\rLINE 1 0100\rLINE 2 0103\r");
+  EXPECT_EQ(viewerRow(0), "   0100 start:  call puts");
+
+  play("LINE 2\rDEF count 140\r");
+  EXPECT_EQ(viewerRow(0), "   0103         ld (count),a");
+  std::remove(source.c_str());
 }
 
 TEST(MainLoop, EscDiscardsTheTypedLine) {
