@@ -41,8 +41,9 @@ std::string CommandFiles::LongLineProblem(const char* line) const {
   if (lastOverlong_)
     return where + " too long (more than " + std::to_string(Debugger::kCommandFileLineLength) +
            " characters): " + lastFileName_;
+  // "@" and a file name is a Play, which takes a long line.
   const std::size_t length = std::strlen(line);
-  if (length <= static_cast<std::size_t>(Debugger::kCommandLength)) return "";
+  if (length <= static_cast<std::size_t>(Debugger::kCommandLength) || line[0] == '@') return "";
   const CommandEntry* command = FindCommand(line);
   if (command == nullptr || command->takesLongLine) return "";
   return where + " too long for " + command->keyword + " (" + std::to_string(length) +

@@ -74,7 +74,7 @@ void PlaybackPause(Debugger& d) {
 // A line from a command file that is too long for its command fails
 // whole, naming where it stands, instead of running cut.
 Status FileLineStatus(Debugger& d, bool fromFile) {
-  if (!fromFile || d.CommandBuffer[0] == '@') return err::kOk;
+  if (!fromFile) return err::kOk;
   std::string problem = d.files().LongLineProblem(d.CommandBuffer);
   if (problem.empty()) return err::kOk;
   d.ErrorText = std::move(problem);

@@ -42,14 +42,14 @@ std::vector<std::string> Echoes(testing::TestDebugger& t) {
 TEST(CommandFiles, LinesAreReadWholeAndCrLfIsALineEnd) {
   CommandFiles files;
   const std::string line255(Debugger::kCommandFileLineLength, 'x');
-  std::string path = Temp("whole.cmd", line255 + "\r\n" + line255 + "y\nlast");
+  std::string path = Temp("whole.cmd", line255 + "\r\n@" + line255 + "\nlast");
   files.Push(std::fopen(path.c_str(), "r"), path);
   char buffer[Debugger::kCommandFileLineLength + 1];
   ASSERT_TRUE(files.ReadLine(buffer, sizeof buffer));
   EXPECT_EQ(std::string(buffer), line255);
   EXPECT_EQ(files.LongLineProblem(buffer), "");  // no keyword of the table
   ASSERT_TRUE(files.ReadLine(buffer, sizeof buffer));
-  EXPECT_EQ(std::string(buffer), line255);  // the rest is no line of its own
+  EXPECT_EQ(std::string(buffer), "@" + line255.substr(1));  // the rest is no line of its own
   EXPECT_EQ(files.LongLineProblem(buffer),
             "Line 2 too long (more than 255 characters): " + path);
   ASSERT_TRUE(files.ReadLine(buffer, sizeof buffer));
@@ -71,14 +71,19 @@ TEST(CommandFiles, LongLinesRunWholeOrFailNamingTheLine) {
   const std::string def = "DEF " + label + " 1234";
   const std::string source = "/" + std::string(70, 's') + "/program.asm";
   const std::string file = "FILE " + source + " 0";
+  const std::string nested = Temp(std::string(90, 'n') + ".cmd", "Echo nested\n");
   const std::string fill = "Fill 2000 1 " + std::string(70, ' ') + "33";
   const std::string path = Temp("long.cmd", echo + "\n" + rem + "\n" + def + "\n" + file +
-                                                "\n" + fill + "\nEcho not reached\n");
+                                                "\n@" + nested + "\n" + fill +
+                                                "\nEcho not reached\n");
   ASSERT_GT(echo.size(), 80u);
   ASSERT_GT(fill.size(), 80u);
   ASSERT_EQ(t.Run(("Play " + path).c_str()), err::kOk);
   t.console().PushKeys("\r");  // closes the error box
-  EXPECT_EQ(Echoes(t).front(), std::string(74, 'e') + "Save");  // as wide as the window
+  const std::vector<std::string> echoed = Echoes(t);
+  ASSERT_EQ(echoed.size(), 2u);
+  EXPECT_EQ(echoed[0], std::string(74, 'e') + "Save");  // as wide as the window
+  EXPECT_EQ(echoed[1], "nested");
   EXPECT_EQ(Slurp(victim), ":0110000055AA\n");
   std::uint8_t bytes[2] = {};
   ASSERT_EQ(t.d().link().ReadTargetMemory(bytes, 1, {0, 0x1000}), err::kOk);
@@ -91,9 +96,8 @@ TEST(CommandFiles, LongLinesRunWholeOrFailNamingTheLine) {
   ASSERT_EQ(t.d().sources().FileCount(), 1);
   EXPECT_EQ(std::string(t.d().sources().FileName(0)), source);
   EXPECT_EQ(t.d().ErrorText,
-            "Line 5 too long for Fill (" + std::to_string(fill.size()) +
+            "Line 6 too long for Fill (" + std::to_string(fill.size()) +
                 " characters, at most 80): " + path);
-  EXPECT_NE(t.LastDataLine(), "not reached");
   EXPECT_FALSE(t.d().files().Playing());
 }
 
