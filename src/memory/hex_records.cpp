@@ -46,9 +46,8 @@ HexLine BadData(const char* format, ...) {
   return result;
 }
 
-// The bytes of a record: every character after the first `skip` is one
-// half of a byte.  At most 260 bytes (count, 4 address bytes, 255 data
-// bytes); the caller checks the count.
+// The bytes of a record, two hex digits each after its mark.  At most an
+// Intel record of 255 data bytes: count, address (2), type, data, checksum.
 struct RecordBytes {
   std::uint8_t byte[260] = {};
   int count = 0;
@@ -75,7 +74,7 @@ unsigned ByteSum(const RecordBytes& bytes) {
   return sum & 0xFF;
 }
 
-// The big-endian value of n bytes from position at.
+// The big-endian value of n bytes.
 unsigned long BigEndian(const std::uint8_t* bytes, int n) {
   unsigned long value = 0;
   for (int i = 0; i < n; ++i) value = value << 8 | bytes[i];
@@ -173,6 +172,7 @@ HexLine HexDecoder::DecodeIntel(std::string_view line) {
   if (std::string problem = ReadRecordBytes(line, 1, bytes); !problem.empty())
     return BadData("%s", problem.c_str());
   const int count = bytes.byte[0];
+  if (bytes.count < 5) return BadData("record too short");
   if (count + 5 != bytes.count)
     return BadData("count %02X, but %d data bytes follow", count, bytes.count - 5);
   if (ByteSum(bytes) != 0) return BadData("checksum wrong");
@@ -194,7 +194,8 @@ HexLine HexDecoder::DecodeIntel(std::string_view line) {
     case 0x03: {
       // Writers that follow the format leave the address field 0 and put
       // the start into the data as CS:IP; older writers put it into the
-      // address field.  Take the data only where the field says nothing.
+      // address field.  Take the data only where the field says nothing;
+      // its linear address keeps its low 16 bits.
       if (address == 0 && count == 4)
         return StartRecord(HexLine::Kind::kStart,
                            (BigEndian(data, 2) * 16 + BigEndian(data + 2, 2)) & 0xFFFF);

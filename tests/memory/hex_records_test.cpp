@@ -85,6 +85,7 @@ TEST(HexDecoder, RefusesRecordsThatDisagreeWithThemselves) {
       {":03100000616263C8", "checksum wrong"},
       {":0310000061626300", "checksum wrong"},
       {":03100000616263", "count 03, but 2 data bytes follow"},  // no checksum
+      {":00000001", "record too short"},
       {":031000006162630C7", "odd number of digits"},
       {":0310000061626C7", "odd number of digits"},
       {":04100000616263C6", "count 04, but 3 data bytes follow"},
