@@ -157,7 +157,7 @@ Status Trace::ViewLoop(long last) {
   long current = last;
   for (;;) {
     WindowGoto(w, 0, 0);
-    wprintf(w, "\rViewing trace file %s for instruction %li (of %li)", TraceFileName.c_str(),
+    wprintf(w, "\rViewing trace file %.200s for instruction %li (of %li)", TraceFileName.c_str(),
             current, last);
     if (std::fseek(TraceFile, kHeaderBytes + current * TraceRecordSize, SEEK_SET) != 0 ||
         ReadBytes(d_.regs().block.data(), RegisterBlockSize) != err::kOk)
