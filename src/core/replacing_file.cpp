@@ -55,6 +55,8 @@ bool ReplacingFile::Open(const std::string& path, const char* mode) {
   path_ = error ? path : resolved.string();
   struct stat old {};
   const bool exists = ::stat(path_.c_str(), &old) == 0;
+  // A file its owner protected from writing is not replaced either.
+  if (exists && ::access(path_.c_str(), W_OK) != 0) return false;
   if (!exists || S_ISREG(old.st_mode)) {
     const int fd = CreateBeside(path_, exists ? &old : nullptr, temporary_);
     if (fd >= 0) {

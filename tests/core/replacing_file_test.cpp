@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -106,6 +107,28 @@ TEST_F(ReplacingFileTest, KeepsPermissionsFollowsLinksAndWritesDevicesInPlace) {
   EXPECT_FALSE(file.Open(Path("no/such/dir"), "w"));
 }
 
+// A file protected from writing is not replaced through the room its
+// directory has for a new file.  (Tried as an ordinary user: root may
+// write anything.)
+TEST_F(ReplacingFileTest, AWriteProtectedFileIsNotReplaced) {
+  Write("f.txt", "old\n");
+  fs::permissions(Path("f.txt"), fs::perms::owner_read | fs::perms::group_read |
+                                     fs::perms::others_read);
+  fs::permissions(dir_, fs::perms::all);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::geteuid() == 0 && ::setuid(65534) != 0) ::_exit(2);
+    ReplacingFile file;
+    ::_exit(file.Open(Path("f.txt"), "w") ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(Read("f.txt"), "old\n");
+  EXPECT_EQ(Names(), std::vector<std::string>{"f.txt"});
+}
+
 // While the limit is set no byte reaches a file, as on a full disk.
 class FullDisk {
  public:
@@ -160,7 +183,9 @@ TEST_F(ReplacingFileTest, CommandsThatReplaceAFileKeepTheOldOneUntilTheirFirstLi
     EXPECT_EQ(Names(), std::vector<std::string>{c.name});
 
     ASSERT_EQ(t.Run(c.start.c_str()), err::kOk) << t.d().ErrorText;
-    if (*c.stop != '\0' && *c.first != '\0') EXPECT_EQ(Read(c.name), old);
+    if (*c.stop != '\0' && *c.first != '\0') {
+      EXPECT_EQ(Read(c.name), old);
+    }
     t.d().files().RecordLine(c.first);
     t.Run(c.first);
     EXPECT_NE(Read(c.name), old);

@@ -176,10 +176,11 @@ TEST_F(HexFilesTest, LoadErrorsAndWhatStaysWritten) {
     WriteFile(Path("case.hex"), c.text);
     const Status status = Run("Load " + Path("case.hex"));
     EXPECT_EQ(status, c.status);
-    if (status == err::kErrorText)
+    if (status == err::kErrorText) {
       EXPECT_EQ(d().ErrorText, "Bad data in file at " + c.message + ": " + Path("case.hex"));
-    else if (status != err::kOk)
+    } else if (status != err::kOk) {
       EXPECT_EQ(ErrorMessage(d(), status), c.message);
+    }
     EXPECT_EQ(Read(0x1000, 2), c.at1000);
   }
 }
