@@ -19,7 +19,9 @@
 #include "../support/played_commands.h"
 #include "expr/symbol_table.h"
 #include "source/source_files.h"
+#include "link/link.h"
 #include "tool_oracles.h"
+#include "z80/disassembler.h"
 
 namespace quarx {
 namespace {
@@ -44,7 +46,10 @@ void AddLines(std::set<LineAt>& lines, const std::string& file, const LineStarts
 
 Expected Sdcc() {
   Expected e{qxtest::SdccMapSymbols(), false,
-             {"_main", "_add_all", "_twice", "_total", "_table", "s__CODE", "s__DATA"}, {}};
+             {"_main", "_add_all", "_twice", "_total", "_table", "calls"}, {}};
+  // The linker's area symbols are left out; util.c's static goes by its C name.
+  std::erase_if(e.symbols, [](const auto& symbol) { return symbol.first.starts_with("s__"); });
+  e.symbols["calls"] = e.symbols.at("Futil$calls$0_0$0");
   LineStarts crt0;
   for (auto [line, address] : qxtest::CdbAssemblerLines("crt0")) crt0.emplace(line, address);
   AddLines(e.lines, "crt0.s", crt0);
@@ -210,6 +215,46 @@ TEST_F(PlayedOutputTest, LongNamesInConvertedFilesPlayWhole) {
   ASSERT_GE(files.FileCount(), 1);
   EXPECT_EQ(std::string(files.FileName(0)), main);
   EXPECT_GT(files.LineCount(), 0);
+}
+
+// The SDCC program with statics: the debugger names their addresses by the
+// statics' C names, and 0000 by the start-up's own label, not by an area.
+TEST_F(PlayedOutputTest, SdccStaticsNameTheirAddressesInTheDebugger) {
+  const std::string dir = QX_STATICS;
+  const std::string commands = Path("statics.cmd");
+  qxtest::RunResult run = qxtest::Run(std::string(QXSDCC) + " " + dir + "prog.noi " + dir +
+                                      "main.rst -o " + commands);
+  ASSERT_EQ(run.status, 0) << run.err;
+  testing::TestDebugger t;
+  ASSERT_EQ(t.d().link().LinkOpen(0, 0), kLinkSimulation);  // the built-in 64 KB target
+  ASSERT_EQ(t.Run(("Load " + dir + "prog.ihx").c_str()), err::kOk);
+  testing::PlayCommandFile(t, commands);
+
+  const Symbols& symbols = t.d().symbols();
+  auto name_at = [&](unsigned address) -> std::string {
+    SymbolLookup found = symbols.FindSymbolByValue({0, static_cast<std::uint16_t>(address)},
+                                                   LookupExact);
+    return found.found ? symbols.Record(found.index).name : "";
+  };
+  EXPECT_EQ(name_at(0), "reset");
+  // main's calls of fib(), as the listing has them.
+  std::vector<unsigned> calls;
+  for (const std::string& line : qxtest::ReadLines(dir + "main.rst")) {
+    if (line.find("\tcall\t_fib") != std::string::npos) calls.push_back(qxtest::Hex(line.substr(6, 6)));
+  }
+  ASSERT_EQ(calls.size(), 3u);
+  for (unsigned at : calls) {
+    SCOPED_TRACE(at);
+    ASSERT_EQ(t.d().dis().DisassembleInstruction({0, static_cast<std::uint16_t>(at)}, FollowNone),
+              err::kOk);
+    EXPECT_STREQ(t.d().dis().Mnemonic(), "CALL");
+    EXPECT_STREQ(t.d().dis().OperandText(), "fib");
+  }
+  // The qualified names work in expressions like any other.
+  for (const char* name : {"main.count", "other.count", "fib.depth", "bump"}) {
+    EXPECT_TRUE(symbols.FindSymbolByName(name).found) << name;
+    EXPECT_EQ(t.Run((std::string("Dump ") + name + " 1").c_str()), err::kOk) << name;
+  }
 }
 
 }  // namespace

@@ -100,9 +100,9 @@ TEST_F(DisassemblyTest, ReturnTargetsComeFromTheTargetStack) {
   Put(0x8000, {0x34, 0x12});
   Put(0x0200, {0xC9});
   Disassembler& dis = d().dis();
-  dis.BranchTarget() = kNoBranchTarget;
+  dis.BranchTarget().reset();
   ASSERT_EQ(dis.DisassembleInstruction({0, 0x0200}, FollowNone), err::kOk);
-  EXPECT_EQ(dis.BranchTarget(), kNoBranchTarget);
+  EXPECT_EQ(dis.BranchTarget(), std::nullopt);
   ASSERT_EQ(dis.DisassembleInstruction({0, 0x0200}, FollowOver), err::kOk);
   EXPECT_EQ(dis.BranchTarget(), 0x1234);
   board->failReadsAt = board->reads + 1;  // the instruction read works, the stack read fails
