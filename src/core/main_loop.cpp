@@ -1,6 +1,7 @@
 // The main loop: one command line per pass, typed at the prompt, read from
 // a command file, or built by a menu, a function key or a mouse click.
 #include <cstring>
+#include <string>
 
 #include "core/command_files.h"
 #include "core/commands.h"
@@ -108,6 +109,16 @@ class ShownTables {
   bool filePlayed_ = false;
 };
 
+// A line from a command file that is too long for its command fails
+// whole, naming where it stands, instead of running cut.
+Status FileLineStatus(Debugger& d, bool fromFile) {
+  if (!fromFile) return err::kOk;
+  std::string problem = d.files().LongLineProblem(d.CommandBuffer);
+  if (problem.empty()) return err::kOk;
+  d.ErrorText = std::move(problem);
+  return err::kErrorText;
+}
+
 }  // namespace
 
 void MainLoop(Debugger& d) {
@@ -121,21 +132,26 @@ void MainLoop(Debugger& d) {
     else
       shown.Refresh();
     ShowPrompt(d);
+    bool fromFile = false;
     if (files.Playing()) {
       if (BreakFlag) {
         d.PendingError = err::kAborted;
         d.CommandBuffer[0] = '\0';
       } else if (files.ReadLine(d.CommandBuffer, sizeof d.CommandBuffer)) {
         wprintf(d.CommandWindow, "(@)%s", d.CommandBuffer);
+        fromFile = true;
       }
     } else {
       BreakFlag = 0;
       ReadTypedLine(d);
     }
     if (TerminateFlag) return;
-    if (d.CommandBuffer[0] != '\0') files.RecordLine(d.CommandBuffer);
-    Status status = d.CommandBuffer[0] == '@' ? CmdPlay(d, d.CommandBuffer + 1)
-                                               : ExecuteCommand(d, d.CommandBuffer);
+    Status status = FileLineStatus(d, fromFile);
+    if (status == err::kOk) {
+      if (d.CommandBuffer[0] != '\0') files.RecordLine(d.CommandBuffer);
+      status = d.CommandBuffer[0] == '@' ? CmdPlay(d, d.CommandBuffer + 1)
+                                         : ExecuteCommand(d, d.CommandBuffer);
+    }
     if (status == err::kOk) status = d.PendingError;
     if (status != err::kOk) {
       files.CloseAll();

@@ -78,7 +78,7 @@ bool TakeOptions(Debugger& d, int argc, char** argv, std::FILE* out) {
         return false;
       }
       d.files().CloseAll();
-      d.files().Push(file);
+      d.files().Push(file, arg + 1);
       continue;
     }
     std::string option = Upper(arg);
