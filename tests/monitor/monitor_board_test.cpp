@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <string>
@@ -291,6 +292,38 @@ TEST_P(MonitorBoard, ProgramInterruptsAndKeysPassThrough) {
   debugger->console().PushKeys("xyz");
   ASSERT_EQ(Run("Go"), err::kOk);
   EXPECT_NE(DataText().find("yz{"), std::string::npos) << DataText();
+}
+
+// qxemu plants its faults into the monitor's replies as it sees them pass:
+// every garbled or lost reply is asked for again, nothing wrong is used,
+// and its counts are those of the built-in monitor.
+TEST_P(MonitorBoard, RepliesMeetTheirFaultsOnTheLine) {
+  debugger.reset();
+  board.reset();
+  std::vector<std::string> options = GetParam().options;
+  options.insert(options.end(), {"--bin", std::string(MONITOR_PROGRAMS ".bin") + "@0x9000",
+                                 "--fault-corrupt", "3", "--fault-drop", "7", "--fault-console", "4"});
+  debugger = std::make_unique<TestDebugger>();
+  board = std::make_unique<QxemuProcess>(QXEMU_BINARY, dir, options);
+  ASSERT_TRUE(board->Ready());
+  ASSERT_GE(d().link().LinkOpen(1, 115200), 0);
+  ASSERT_EQ(ConnectTarget(d()), err::kOk);
+  std::vector<std::uint8_t> out(500);
+  for (int i = 0; i < 500; ++i) out[i] = static_cast<std::uint8_t>(i * 13 + 5);
+  ASSERT_EQ(d().link().WriteTargetMemory(out.data(), 500, Addr(0x8200)), err::kOk);
+  EXPECT_EQ(Read(0x8200, 500), out);
+  auto report = board->Take();
+  EXPECT_GT(report.Count("fault.corrupt"), 0);
+  EXPECT_GT(report.Count("fault.drop"), 0);
+  EXPECT_GT(report.Count("fault.console"), 0);
+  EXPECT_EQ(report.Count("exchanges"), report.Count("request.GET_STATUS") + report.Count("request.READ_MEM") +
+                                           report.Count("request.WRITE_MEM") + report.Count("request.READ_REGS") +
+                                           report.Count("request.WRITE_REGS"));
+  EXPECT_NE(DataText().find("qxemu: noise"), std::string::npos);
+  if (::testing::Test::HasFailure()) {
+    std::ifstream in(dir / "qxemu.summary");
+    std::cerr << in.rdbuf();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Images, MonitorBoard, ::testing::ValuesIn(kImages),
