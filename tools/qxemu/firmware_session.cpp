@@ -84,17 +84,8 @@ int FirmwareSession::Serve() {
 
 void FirmwareSession::WriteReports(bool at_exit) {
   SignalFlags::dump = 0;
-  const std::vector<std::uint8_t> image = machine_.memory().Image();
-  if (!reports_.dump.empty() && !WriteFileAtomically(reports_.dump, image.data(), image.size()))
-    std::fprintf(stderr, "qxemu: cannot write %s\n", reports_.dump.c_str());
   line_.summary().line = pty_.Settings();
-  std::string text = SummaryText(line_.summary());
-  if (!reports_.summary.empty()) {
-    if (!WriteFileAtomically(reports_.summary, text.data(), text.size()))
-      std::fprintf(stderr, "qxemu: cannot write %s\n", reports_.summary.c_str());
-  } else if (at_exit) {
-    std::fputs(text.c_str(), stderr);
-  }
+  WriteReportFiles(reports_.summary, reports_.dump, line_.summary(), machine_.memory().Image(), at_exit);
 }
 
 }  // namespace qxemu
