@@ -19,6 +19,7 @@
 
 #include "core/test_debugger.h"
 #include "exit_paths/qxemu_process.h"
+#include "link/break_flag.h"
 #include "link/link.h"
 #include "z80/registers.h"
 
@@ -33,6 +34,7 @@ struct Image {
   std::uint16_t origin;              // where the image starts
   bool rom;                          // whether the board has ROM at 0000h
   bool banked = false;               // 16K pages of 512K through the window at 8000h
+  bool host_stop = false;            // takes the host's stop by its receive interrupt
 };
 
 const Image kImages[] = {
@@ -51,6 +53,12 @@ const Image kImages[] = {
     {"Uart16550Ram",
      {"--board", "cpm", "--serial", "16550", "--ram", MONITOR_IMAGES "/monitor-16550-ram.bin@0xF800"},
      0xF800, false},
+    {"AciaIntRom",
+     {"--board", "rc2014", "--serial", "acia", "--rom", MONITOR_IMAGES "/monitor-acia-int-rom.bin"}, 0x0000,
+     true, false, true},
+    {"SioIntRam",
+     {"--board", "cpm", "--serial", "sio", "--ram", MONITOR_IMAGES "/monitor-sio-int-ram.bin@0xF800"},
+     0xF800, false, false, true},
     {"Acia512k",
      {"--board", "rc2014-512k", "--serial", "acia", "--rom", MONITOR_IMAGES "/monitor-acia-512k.bin"},
      0x0000, true, true},
@@ -131,7 +139,8 @@ TEST_P(MonitorBoard, ReportsItselfAndItsBreakpoint) {
   EXPECT_EQ(link.BreakpointLength, 1);
   EXPECT_EQ(link.BreakpointBytes[0], 0xF7);  // RST 30h
   ASSERT_EQ(Run("Version"), err::kOk);
-  std::string name = GetParam().options[3] + (GetParam().banked ? "-512k" : GetParam().rom ? "-rom" : "-ram");
+  std::string name = GetParam().options[3] + (GetParam().host_stop ? "-int" : "") +
+                     (GetParam().banked ? "-512k" : GetParam().rom ? "-rom" : "-ram");
   EXPECT_NE(DataText().find("Target is Quarx monitor " + name + " 1.0"), std::string::npos) << DataText();
   EXPECT_EQ(d().regs().StopState, 0);  // RESET: nothing has run yet
 }
@@ -324,6 +333,37 @@ TEST_P(MonitorBoard, RepliesMeetTheirFaultsOnTheLine) {
     std::ifstream in(dir / "qxemu.summary");
     std::cerr << in.rdbuf();
   }
+}
+
+// Ctrl-C in the debugger sends the stop request; an image that takes it by
+// its receive interrupt stops a program running with interrupts on, where
+// it was, with interrupts still on for the next run.
+TEST_P(MonitorBoard, TheHostsStopHaltsAProgramRunningWithInterrupts) {
+  if (!GetParam().host_stop) GTEST_SKIP() << "this image takes no stop from the host";
+  ASSERT_EQ(Run("R PC " + Hex(At("spin_int"))), err::kOk);
+  std::thread ctrlC([&] {
+    while (board->Take().Count("runs") == 0) std::this_thread::yield();
+    BreakFlag = 1;
+  });
+  Status status = Run("Go");
+  ctrlC.join();
+  BreakFlag = 0;
+  EXPECT_EQ(status, err::kOk);
+  EXPECT_EQ(d().regs().StopState, 0x0C);
+  const std::uint16_t pc = Word(reg::kPC);
+  EXPECT_TRUE(pc == At("spin_int_loop") || pc == At("spin_int_loop") + 1) << pc;
+  EXPECT_EQ(d().regs().block[reg::kIFF] & 0x01, 0x01);
+  EXPECT_FALSE(d().link().TargetRunning());
+  // It runs on from there and stops again.
+  std::thread again([&] {
+    while (board->Take().Count("runs") < 2) std::this_thread::yield();
+    BreakFlag = 1;
+  });
+  status = Run("Go");
+  again.join();
+  BreakFlag = 0;
+  EXPECT_EQ(status, err::kOk);
+  EXPECT_EQ(d().regs().StopState, 0x0C);
 }
 
 INSTANTIATE_TEST_SUITE_P(Images, MonitorBoard, ::testing::ValuesIn(kImages),

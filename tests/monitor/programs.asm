@@ -106,3 +106,11 @@ echo_none:
         ei
         reti
 keys:   db      0
+
+; Runs in interrupt mode 1 with interrupts on until the host stops it.
+spin_int:
+        im      1
+        ei
+spin_int_loop:
+        inc     hl
+        jr      spin_int_loop
