@@ -141,7 +141,7 @@ TEST_P(MonitorBoard, ReportsItselfAndItsBreakpoint) {
   ASSERT_EQ(Run("Version"), err::kOk);
   std::string name = GetParam().options[3] + (GetParam().host_stop ? "-int" : "") +
                      (GetParam().banked ? "-512k" : GetParam().rom ? "-rom" : "-ram");
-  EXPECT_NE(DataText().find("Target is Quarx monitor " + name + " 1.0"), std::string::npos) << DataText();
+  EXPECT_NE(DataText().find("Target is Quarx monitor Z80 " + name + " 1.0"), std::string::npos) << DataText();
   EXPECT_EQ(d().regs().StopState, 0);  // RESET: nothing has run yet
 }
 
