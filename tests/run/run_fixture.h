@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "../support/debugger_test.h"
+#include "memory/watches.h"
 #include "ui/window_system.h"
 #include "z80/registers.h"
 
@@ -54,7 +55,8 @@ class RowWatchConsole : public MemoryConsole {
 
 class RunTest : public DebuggerTest<RowWatchConsole> {
  protected:
-  RunTest() : DebuggerTest("run") { LoadLabels(); }
+  // A terminal of this many rows; the screen takes as many as fit.
+  explicit RunTest(int rows = 25) : DebuggerTest("run", rows) { LoadLabels(); }
   // Before the base removes the test directory, which may be the current one.
   ~RunTest() override {
     if (!home.empty()) std::filesystem::current_path(home);
@@ -121,6 +123,8 @@ class RunTest : public DebuggerTest<RowWatchConsole> {
   }
   std::string StatusLine() { return WindowRow(d().StatusWindow, 0); }
   std::string DataRow(int r) { return WindowRow(d().DataWindow, r); }
+  // Row r of the rows the data-window watches take above the data window.
+  std::string WatchRow(int r) { return WindowRow(d().watches().pane().window(), r); }
   // Row r of the register window from the column after the register values,
   // where register-window watches go.
   std::string RegisterTail(int r) {
