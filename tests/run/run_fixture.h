@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../support/debugger_test.h"
@@ -56,7 +57,10 @@ class RowWatchConsole : public MemoryConsole {
 class RunTest : public DebuggerTest<RowWatchConsole> {
  protected:
   // A terminal of this many rows; the screen takes as many as fit.
-  explicit RunTest(int rows = 25) : DebuggerTest("run", rows) { LoadLabels(); }
+  explicit RunTest(int rows = 25, std::string program = RUN_PROGRAM)
+      : DebuggerTest("run", rows), program_(std::move(program)) {
+    LoadLabels();
+  }
   // Before the base removes the test directory, which may be the current one.
   ~RunTest() override {
     if (!home.empty()) std::filesystem::current_path(home);
@@ -69,7 +73,7 @@ class RunTest : public DebuggerTest<RowWatchConsole> {
     (void)options;
     GTEST_SKIP() << "qxemu is not part of this build";
 #else
-    options.insert(options.end(), {"--bin", std::string(RUN_PROGRAM) + ".bin@0", "--pc",
+    options.insert(options.end(), {"--bin", program_ + ".bin@0", "--pc",
                                    std::to_string(At("main")), "--sp", "0xFF00"});
     ConnectBoard(std::move(options));
     if (HasFatalFailure()) return;
@@ -85,7 +89,7 @@ class RunTest : public DebuggerTest<RowWatchConsole> {
 
   // The program's labels, as the assembler listed them.
   void LoadLabels() {
-    std::ifstream in(std::string(RUN_PROGRAM) + ".lbl");
+    std::ifstream in(program_ + ".lbl");
     std::string name, equ, value;
     while (in >> name >> equ >> value) {
       name.pop_back();  // the colon
@@ -144,6 +148,7 @@ class RunTest : public DebuggerTest<RowWatchConsole> {
   }
 
   std::filesystem::path home;
+  std::string program_;  // the program's files without their extension
   std::map<std::string, std::uint16_t> labels;
 };
 
