@@ -258,6 +258,15 @@ TEST_F(FileViewTest, HelpShowsTheHelpFileWhateverItsDirectory) {
   ASSERT_EQ(Run("Help"), err::kOk);
   EXPECT_EQ(DataRow(0), "Quarx help");
   EXPECT_EQ(Run("H"), err::kOk);
+  // Installed deep down, the title still names the file and its line.
+  const std::filesystem::path deep = dir / std::string(60, 'd') / "share" / "quarx";
+  std::filesystem::create_directories(deep);
+  d().HelpFilePath = (deep / "QUARX.HLP").string();
+  std::ofstream(d().HelpFilePath) << "Quarx help\nkeys\n";
+  ASSERT_EQ(Run("Help"), err::kOk);
+  const std::string title = StatusLine();
+  EXPECT_NE(title.find(" File ..."), std::string::npos) << title;
+  EXPECT_NE(title.find("/share/quarx/QUARX.HLP line 1 of 2"), std::string::npos) << title;
   d().HelpFilePath = (dir / "none" / "QUARX.HLP").string();
   EXPECT_EQ(Run("Help"), err::kErrorText);
 }
