@@ -91,7 +91,9 @@ SymbolLookup Symbols::FindSymbolByValue(TargetAddress address, LookupMode mode) 
 }
 
 Status Symbols::Grow() {
-  std::uint64_t capacity = std::uint64_t{capacity_} + kGrowthStep;
+  // Doubling keeps the copying linear in the number of symbols however
+  // large a converter's table grows.
+  std::uint64_t capacity = capacity_ == 0 ? kGrowthStep : std::uint64_t{capacity_} * 2;
   std::uint64_t bytes = capacity * sizeof(SymbolRecord);
   if (bytes > std::numeric_limits<std::uint32_t>::max()) return err::kOutOfMemory;
   auto* grown = static_cast<SymbolRecord*>(d_.alloc().TrackedAlloc(static_cast<std::uint32_t>(bytes)));
