@@ -113,7 +113,8 @@ void Viewer::ShowViewStatus(std::uint32_t line) {
   if (ViewColumn != 0)
     std::snprintf(where + length, sizeof where - length, "column %u ", ViewColumn);
   wprintf(w, " File ");
-  PutText(w, FittedName(ViewFileName, w.width - w.cursorColumn - static_cast<int>(std::strlen(where))));
+  const int room = w.width - w.cursorColumn - static_cast<int>(std::strlen(where));
+  PutText(w, FittedName(ViewFileName, room));
   PutText(w, where);
   FillRule(w);
 }

@@ -145,6 +145,20 @@ TEST_F(WatchesTest, OutputStaysBelowTheWatches) {
   EXPECT_EQ(AreaRows(d()), expected);
 }
 
+// A new layout gives the data window all its rows; the watches take theirs
+// again and show what they showed.
+TEST_F(WatchesTest, TheWatchesComeBackAfterANewLayout) {
+  ASSERT_EQ(Run("W 2000 2 u"), err::kOk);
+  const int top = d().DataWindow.top;
+  ASSERT_EQ(Run("MainColor 17"), err::kOk);
+  EXPECT_EQ(d().DataWindow.top, top);
+  EXPECT_EQ(d().DataWindow.height, 8);
+  EXPECT_EQ(WatchRow(0), " 1) 2000 = 128. 127.");
+  ASSERT_EQ(Run("W -"), err::kOk);
+  EXPECT_EQ(d().DataWindow.top, top - 1);
+  EXPECT_EQ(d().DataWindow.height, 9);
+}
+
 // However many watches there are, the data window keeps rows of its own.
 TEST_F(WatchesTest, TheWatchesLeaveTheDataWindowRows) {
   for (int i = 0; i < 12; ++i) ASSERT_EQ(Run("W " + Hex(0x2000 + i)), err::kOk);

@@ -81,7 +81,8 @@ TEST_F(FileViewTest, LongLinesAndNamesNeverOverflowTheOutputBuffer) {
   EXPECT_EQ(ViewRow(0), "   0100 " + std::string(70, 'x'));
   EXPECT_EQ(ViewRow(1), "");  // "short" is shorter than the column
   // The name gives way to the line and column, keeping its end.
-  EXPECT_EQ(StatusLine().substr(15), " File ..." + std::string(31, 'n') + " line 1 of 3 column 229");
+  EXPECT_EQ(StatusLine().substr(15),
+            " File ..." + std::string(31, 'n') + " line 1 of 3 column 229");
   ASSERT_EQ(Run("FILE"), err::kOk);
 }
 
