@@ -47,7 +47,10 @@ void FillRule(TextWindow& w) {
 }
 }  // namespace
 
-Viewer::~Viewer() { CloseFile(); }
+Viewer::~Viewer() {
+  CloseFile();
+  d_.DataWindow.beforeWrite = nullptr;  // it would call this viewer
+}
 
 void Viewer::CloseFile() {
   if (ViewFile != nullptr) std::fclose(ViewFile);
