@@ -124,6 +124,7 @@ void Symbols::RemoveAt(int index) {
   Unindex(records_[index]);
   std::memmove(records_ + index, records_ + index + 1, (count_ - index - 1) * sizeof(SymbolRecord));
   --count_;
+  ++changes_;
 }
 
 Status Symbols::AddSymbol(std::string_view name, TargetAddress address, std::uint8_t kind) {
@@ -152,6 +153,7 @@ Status Symbols::AddSymbol(std::string_view name, TargetAddress address, std::uin
   ++count_;
   byName_.emplace(std::string_view(stored, length), address);
   if (kind == kBaseSymbol) ++bases_[{address.page, address.offset}];
+  ++changes_;
   return err::kOk;
 }
 
@@ -206,6 +208,7 @@ void Symbols::ClearSymbols() {
   count_ = capacity_ = 0;
   byName_.clear();
   bases_.clear();
+  ++changes_;
 }
 
 }  // namespace quarx
