@@ -1,0 +1,169 @@
+#include "z180.h"
+
+#include <z80ex/z80ex.h>
+
+#include <new>
+
+namespace qxemu {
+namespace {
+
+Z180& CpuOf(void* user) { return *static_cast<Z180*>(user); }
+
+Z80EX_BYTE MemRead(Z80EX_CONTEXT*, Z80EX_WORD addr, int, void* user) { return CpuOf(user).CallbackRead(addr); }
+void MemWrite(Z80EX_CONTEXT*, Z80EX_WORD addr, Z80EX_BYTE v, void* user) { CpuOf(user).WriteLogical(addr, v); }
+Z80EX_BYTE PortRead(Z80EX_CONTEXT*, Z80EX_WORD port, void* user) { return CpuOf(user).PortIn(port); }
+void PortWrite(Z80EX_CONTEXT*, Z80EX_WORD port, Z80EX_BYTE v, void* user) { CpuOf(user).PortOut(port, v); }
+Z80EX_BYTE IntRead(Z80EX_CONTEXT*, void* user) { return CpuOf(user).interrupt_vector(); }
+
+// A sleeping or halted CPU lets the peripherals run this many cycles at a
+// time while it waits for an interrupt.
+constexpr unsigned kWaitCycles = 4;
+// The cycles of an undefined opcode up to the jump to 0000h: the two
+// opcode fetches and the push of PC.
+constexpr unsigned kTrapCycles = 12;
+
+}  // namespace
+
+Z180::Z180(Z180Bus& bus, std::uint64_t asci_byte_cycles) : bus_(bus), io_(asci_byte_cycles) {
+  z80_ = z80ex_create(MemRead, this, MemWrite, this, PortRead, this, PortWrite, this, IntRead, this);
+  if (!z80_) throw std::bad_alloc();
+  z80ex_reset(z80_);
+}
+
+Z180::~Z180() { z80ex_destroy(z80_); }
+
+std::uint8_t Z180::ReadLogical(std::uint16_t address) const { return bus_.Read(io_.mmu().Physical(address)); }
+
+void Z180::WriteLogical(std::uint16_t address, std::uint8_t value) {
+  bus_.Write(io_.mmu().Physical(address), value);
+}
+
+std::uint8_t Z180::PortIn(std::uint16_t port) {
+  if (!io_.Owns(port)) return bus_.In(port);
+  io_.Advance(cycles_);
+  return io_.In(port & (Z180Io::kRegisters - 1));
+}
+
+void Z180::PortOut(std::uint16_t port, std::uint8_t value) {
+  if (!io_.Owns(port)) return bus_.Out(port, value);
+  io_.Advance(cycles_);
+  io_.Out(port & (Z180Io::kRegisters - 1), value);
+}
+
+std::optional<std::uint16_t> Z180::TakeTrap() {
+  std::optional<std::uint16_t> at = trapped_at_;
+  trapped_at_.reset();
+  return at;
+}
+
+bool Z180::waiting() const { return sleeping_ || z80ex_doing_halt(const_cast<Z80EX_CONTEXT*>(z80_)); }
+
+bool Z180::CanWake() const {
+  return z80ex_get_reg(const_cast<Z80EX_CONTEXT*>(z80_), regIFF1) && io_.CanInterrupt();
+}
+
+unsigned Z180::Step() {
+  io_.Advance(cycles_);
+  unsigned cycles;
+  if (TakeInterrupt(cycles)) {
+  } else if (sleeping_) {
+    // An interrupt the CPU does not accept still ends SLP.
+    if (io_.PendingVector()) sleeping_ = false;
+    cycles = kWaitCycles;
+  } else {
+    cycles = Execute();
+  }
+  cycles_ += cycles;
+  io_.Advance(cycles_);
+  return cycles;
+}
+
+bool Z180::TakeInterrupt(unsigned& cycles) {
+  std::optional<std::uint8_t> vector = io_.PendingVector();
+  if (!vector || !z80ex_int_possible(z80_)) return false;
+  // Internal interrupts are vectored as in mode 2 whatever the mode is.
+  Z80EX_WORD mode = z80ex_get_reg(z80_, regIM);
+  z80ex_set_reg(z80_, regIM, 2);
+  interrupt_vector_ = *vector;
+  cycles = static_cast<unsigned>(z80ex_int(z80_));
+  z80ex_set_reg(z80_, regIM, mode);
+  sleeping_ = false;
+  return cycles != 0;
+}
+
+void Z180::Nmi() {
+  sleeping_ = false;
+  cycles_ += static_cast<unsigned>(z80ex_nmi(z80_));
+}
+
+void Z180::EndWait() {
+  sleeping_ = false;
+  if (!z80ex_doing_halt(z80_)) return;
+  // Only a reset takes the library out of its halted state: keep every
+  // register across it.  PC rests on the HALT opcode.
+  constexpr Z80_REG_T kKept[] = {regAF, regBC, regDE, regHL, regAF_, regBC_, regDE_, regHL_, regIX,
+                                 regIY, regSP, regI,  regR,  regR7,  regIM,  regIFF1, regIFF2};
+  Z80EX_WORD values[sizeof kKept / sizeof kKept[0]];
+  for (std::size_t i = 0; i < std::size(kKept); ++i) values[i] = z80ex_get_reg(z80_, kKept[i]);
+  Z80EX_WORD next = static_cast<Z80EX_WORD>(z80ex_get_reg(z80_, regPC) + 1);
+  z80ex_reset(z80_);
+  for (std::size_t i = 0; i < std::size(kKept); ++i) z80ex_set_reg(z80_, kKept[i], values[i]);
+  z80ex_set_reg(z80_, regPC, next);
+}
+
+unsigned Z180::StepLibrary() {
+  // One library step runs an opcode or a prefix; the instruction is whole
+  // when no prefix is pending.
+  unsigned cycles = 0;
+  do cycles += static_cast<unsigned>(z80ex_step(z80_));
+  while (z80ex_last_op_type(z80_) != 0);
+  return cycles;
+}
+
+unsigned Z180::Execute() {
+  const std::uint16_t pc = z80ex_get_reg(z80_, regPC);
+  const std::uint8_t op = ReadLogical(pc);
+  const std::uint8_t next = ReadLogical(static_cast<std::uint16_t>(pc + 1));
+  if (z80ex_doing_halt(z80_)) return StepLibrary();
+  switch (op) {
+    case 0xED:
+      if (std::optional<unsigned> cycles = ExecuteEd(pc, next)) return *cycles;
+      if (!Z180DefinesEd(next)) return Trap(pc, false);
+      break;
+    case 0xCB:
+      if (!Z180DefinesCb(next)) return Trap(pc, false);
+      break;
+    case 0xDD:
+    case 0xFD:
+      if (next == 0xCB) {
+        if (!Z180DefinesIndexedCb(ReadLogical(static_cast<std::uint16_t>(pc + 3)))) return Trap(pc, true);
+      } else if (!Z180DefinesIndexed(next)) {
+        return Trap(pc, false);
+      }
+      break;
+    default: break;
+  }
+  return StepLibrary();
+}
+
+unsigned Z180::Trap(std::uint16_t pc, bool third_byte) {
+  // The stacked PC is the address of the undefined byte's opcode position:
+  // the start plus 1, or plus 2 when the third opcode byte is undefined.
+  io_.RaiseTrap(third_byte);
+  auto pushed = static_cast<std::uint16_t>(pc + (third_byte ? 2 : 1));
+  auto sp = static_cast<std::uint16_t>(z80ex_get_reg(z80_, regSP) - 2);
+  WriteLogical(static_cast<std::uint16_t>(sp + 1), pushed >> 8);
+  WriteLogical(sp, pushed & 0xFF);
+  z80ex_set_reg(z80_, regSP, sp);
+  Finish(0, 0, 2);
+  trapped_at_ = pc;
+  return kTrapCycles;
+}
+
+void Z180::Finish(std::uint16_t pc, unsigned length, unsigned refresh) {
+  z80ex_set_reg(z80_, regPC, static_cast<std::uint16_t>(pc + length));
+  Z80EX_WORD r = z80ex_get_reg(z80_, regR);
+  z80ex_set_reg(z80_, regR, (r + refresh) & 0xFF);
+}
+
+}  // namespace qxemu
