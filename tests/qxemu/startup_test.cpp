@@ -89,6 +89,8 @@ TEST(Startup, BadCommandLinesAndFilesEndWithAMessage) {
       {{"--name", std::string(120, 'n'), "x"}, 1, "would be 130 bytes, more than the 128"},
       {{"--hex", bad_hex, "x"}, 2, "prog.hex:1: checksum error"},
       {{"--bin", "/nonexistent@0", "x"}, 2, "/nonexistent: cannot open"},
+      {{"--cpu", "z8000", "x"}, 1, "bad value for --cpu: z8000"},
+      {{"--cpu", "z180", "--window", "0x8000,0xBFFF,4", "x"}, 1, "--window does not apply"},
   };
   for (const Case& c : cases) {
     std::string output;

@@ -98,7 +98,8 @@ int main(int argc, char** argv) {
   Board board(options->window, options->rom, options->console);
   std::optional<std::uint16_t> start;
   if (!LoadPrograms(*options, board, start)) return kExitLoad;
-  Cpu cpu(board, options->monitor.breakpoint, {options->pc.value_or(start.value_or(0)), options->sp});
+  Cpu cpu(board, options->monitor.breakpoint, {options->pc.value_or(start.value_or(0)), options->sp},
+          options->z180);
 
   // Handlers first, so that a signal sent as soon as the link exists is
   // still answered by removing it.

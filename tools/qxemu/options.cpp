@@ -147,6 +147,20 @@ std::string CheckFirmware(const Options& o) {
   return "";
 }
 
+bool SetCpu(Options& o, const std::string& a) {
+  if (a != "z80" && a != "z180") return false;
+  o.z180 = a == "z180";
+  return true;
+}
+
+// A Z180 maps memory through its MMU and names itself, unless told otherwise.
+std::string CheckCpu(Options& o) {
+  if (!o.z180) return "";
+  if (o.window.Present()) return "--cpu z180 maps memory through its MMU: --window does not apply";
+  if (o.monitor.name == MonitorConfig{}.name) o.monitor.name = "qxemu Z180 board";
+  return "";
+}
+
 bool SetBreakpoint(Options& o, const std::string& a) {
   if (a.empty() || a.size() % 2 != 0 || a.size() > 8) return false;
   std::vector<std::uint8_t> bytes;
@@ -234,6 +248,7 @@ const OptionEntry kOptions[] = {
      [](Options& o, const std::string& a) { return !a.empty() && SetText(o.dump_path, a); }},
     {"--trace", nullptr, "log every frame to stderr",
      [](Options& o, const std::string&) { return o.trace = true; }},
+    {"--cpu", "NAME", "the built-in monitor's CPU: z80 (default) or z180", SetCpu},
     {"--board", "NAME", "run a monitor image on this board instead of the built-in monitor", SetBoard},
     {"--serial", "CHIP", "the board's serial chip: acia (default), sio or 16550", SetSerial},
     {"--serial-port", "N", "the serial chip's base port (default: the chip's usual one)", SetSerialPort},
@@ -305,6 +320,10 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
       error = "bad value for " + name + ": " + argument;
       return std::nullopt;
     }
+  }
+  if (std::string problem = CheckCpu(o); !problem.empty()) {
+    error = problem;
+    return std::nullopt;
   }
   // The debugger drops a reply longer than it accepts: 128 bytes until it
   // has read the status, the board's buffer size afterwards.
