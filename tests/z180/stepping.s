@@ -21,3 +21,9 @@ square: ld de,0x0c0c
         mlt de                  ; DE = 0090h
         tst d
         ret
+
+; An undefined opcode, which the Z180 traps.
+        .org 0x80
+trap:   nop
+        .byte 0xed, 0x77
+        halt

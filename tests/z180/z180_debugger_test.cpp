@@ -120,5 +120,16 @@ TEST_F(Z180Stepping, StepAndNextLeaveTheSimulatorsRegisters) {
   EXPECT_EQ(Word(reg::kHL), 0x006E);
 }
 
+TEST_F(Z180Stepping, AnUndefinedOpcodeStopsAsATrap) {
+  constexpr std::uint16_t kUndefined = 0x81;  // after the NOP at 80h, see stepping.s
+  ASSERT_EQ(debugger->Run("R PC 80"), err::kOk);
+  ASSERT_EQ(debugger->Run("Go"), err::kOk);
+  EXPECT_EQ(d().regs().StopState, 10);
+  EXPECT_EQ(Word(reg::kPC), kUndefined);
+  bool shown = false;
+  for (int r = 0; r < 25; ++r) shown = shown || debugger->Row(r).find("(TRAP)") != std::string::npos;
+  EXPECT_TRUE(shown) << "the stop reason on the screen";
+}
+
 }  // namespace
 }  // namespace quarx::testing
