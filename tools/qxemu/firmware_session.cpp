@@ -32,12 +32,12 @@ void FirmwareSession::ReadHost() {
 
 void FirmwareSession::DeliverToChip() {
   std::uint8_t byte;
-  while (to_chip_.Take(machine_.cycles(), byte)) machine_.chip().Receive(byte);
+  while (to_chip_.Take(machine_.cycles(), byte)) machine_.Receive(byte);
 }
 
 void FirmwareSession::SendToHost() {
   std::vector<std::uint8_t> bytes;
-  while (std::optional<std::uint8_t> byte = machine_.chip().TakeSent()) bytes.push_back(*byte);
+  while (std::optional<std::uint8_t> byte = machine_.TakeSent()) bytes.push_back(*byte);
   board_bytes_ += bytes.size();
   if (!bytes.empty()) pty_.WriteAll(bytes, SignalFlags::quit);
 }
@@ -71,7 +71,7 @@ int FirmwareSession::Serve() {
 
 void FirmwareSession::WriteReports(bool at_exit) {
   SignalFlags::dump = 0;
-  const std::vector<std::uint8_t> image = machine_.memory().Image();
+  const std::vector<std::uint8_t> image = machine_.Image();
   if (!reports_.dump.empty() && !WriteFileAtomically(reports_.dump, image.data(), image.size()))
     std::fprintf(stderr, "qxemu: cannot write %s\n", reports_.dump.c_str());
   std::string text = "host_bytes " + std::to_string(host_bytes_) + "\nboard_bytes " +

@@ -22,7 +22,7 @@ struct ReportFiles {
 
 class FirmwareSession {
  public:
-  FirmwareSession(Pty& pty, FirmwareMachine& machine, LineTiming timing, ReportFiles reports)
+  FirmwareSession(Pty& pty, FirmwareTarget& machine, LineTiming timing, ReportFiles reports)
       : pty_(pty), machine_(machine), timing_(timing), to_chip_(timing), reports_(std::move(reports)),
         start_(std::chrono::steady_clock::now()) {}
 
@@ -38,7 +38,7 @@ class FirmwareSession {
   void WaitForWallClock();
 
   Pty& pty_;
-  FirmwareMachine& machine_;
+  FirmwareTarget& machine_;
   LineTiming timing_;
   HostToChip to_chip_;
   ReportFiles reports_;

@@ -140,6 +140,13 @@ std::string CheckFirmware(const Options& o) {
     return "--board runs the monitor of its image: --buffer, --window, --rom LOW,HIGH, --breakpoint, "
            "--name, --console-port, --sp, --trace, --expect-* and --fault-* are for qxemu's own monitor";
   const BoardMap* map = FindBoardMap(f.board);
+  if (o.z180 && !map->z180) return "board " + f.board + " has a Z80: --cpu z180 does not apply";
+  if (map->z180) {
+    if (f.serial_port || f.serial != FirmwareOptions{}.serial)
+      return "board " + f.board + " has its serial port in the CPU: --serial and --serial-port do not apply";
+    if (!o.programs.empty() || f.ram_image || o.pc)
+      return "board " + f.board + " runs its ROM from reset: --hex, --bin, --ram and --pc do not apply";
+  }
   const bool rom = map->rom_bytes != 0 || map->banked;
   if (rom && f.rom_image.empty()) return "board " + f.board + " needs --rom FILE";
   if (!rom && !f.rom_image.empty()) return "board " + f.board + " has no ROM";
@@ -157,7 +164,8 @@ bool SetCpu(Options& o, const std::string& a) {
 std::string CheckCpu(Options& o) {
   if (!o.z180) return "";
   if (o.window.Present()) return "--cpu z180 maps memory through its MMU: --window does not apply";
-  if (o.monitor.name == MonitorConfig{}.name) o.monitor.name = "qxemu Z180 board";
+  // On a firmware board the monitor in the image gives the name.
+  if (o.firmware.board.empty() && o.monitor.name == MonitorConfig{}.name) o.monitor.name = "qxemu Z180 board";
   return "";
 }
 
