@@ -91,6 +91,7 @@ TEST(Startup, BadCommandLinesAndFilesEndWithAMessage) {
       {{"--bin", "/nonexistent@0", "x"}, 2, "/nonexistent: cannot open"},
       {{"--cpu", "z8000", "x"}, 1, "bad value for --cpu: z8000"},
       {{"--cpu", "z180", "--window", "0x8000,0xBFFF,4", "x"}, 1, "--window does not apply"},
+      {{"--cpu", "z180", "--console-port", "0x20", "x"}, 1, "--console-port does not apply"},
       {{"--board", "rc2014", "--cpu", "z180", "--rom", "r.bin", "x"}, 1, "has a Z80: --cpu z180 does not apply"},
       {{"--board", "sc126", "--serial", "sio", "--rom", "r.bin", "x"}, 1, "--serial and --serial-port do not apply"},
       {{"--board", "sc126", "--rom", "r.bin", "--pc", "0x100", "x"}, 1, "--pc do not apply"},

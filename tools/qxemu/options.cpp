@@ -164,6 +164,8 @@ bool SetCpu(Options& o, const std::string& a) {
 std::string CheckCpu(Options& o) {
   if (!o.z180) return "";
   if (o.window.Present()) return "--cpu z180 maps memory through its MMU: --window does not apply";
+  if (o.console.data_port != ConsoleConfig{}.data_port)
+    return "--cpu z180 has ASCI0 as its console: --console-port does not apply";
   // On a firmware board the monitor in the image gives the name.
   if (o.firmware.board.empty() && o.monitor.name == MonitorConfig{}.name) o.monitor.name = "qxemu Z180 board";
   return "";
