@@ -153,6 +153,24 @@ TEST(Z180Io, Prt0InterruptsPeriodicallyThroughTheIlVector) {
   EXPECT_NEAR(sleeping, busy, 1) << "SLP waits for the same interrupts";
 }
 
+// An interrupt waiting at EI is taken after the next instruction, also when
+// that is one of the Z180's own, and vectored as in mode 2 in any mode.
+TEST(Z180Io, AnInterruptWaitsOneInstructionAfterEi) {
+  Machine m({0xFB, 0xED, 0x4C, 0x00});  // EI; MLT BC; NOP
+  m.bus.memory[0x000E] = 0x34;
+  m.bus.memory[0x000F] = 0x12;
+  m.cpu.PortOut(0x0000, 0x40);  // RE
+  m.cpu.PortOut(0x0004, 0x08);  // RIE
+  m.cpu.io().asci(0).Receive('k');
+  m.cpu.Step();
+  m.cpu.Step();
+  EXPECT_EQ(Reg(m.cpu, regPC), 0x0103);
+  m.cpu.Step();
+  EXPECT_EQ(Reg(m.cpu, regPC), 0x1234);
+  EXPECT_EQ(m.bus.memory[0x7FFE] | m.bus.memory[0x7FFF] << 8, 0x0103);
+  EXPECT_EQ(Reg(m.cpu, regIFF1), 0);
+}
+
 TEST(Z180Io, Asci0ReceivesInterruptsAndSends) {
   Machine m({});
   qxemu::Asci& asci = m.cpu.io().asci(0);

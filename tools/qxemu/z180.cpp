@@ -13,7 +13,8 @@ Z80EX_BYTE MemRead(Z80EX_CONTEXT*, Z80EX_WORD addr, int, void* user) { return Cp
 void MemWrite(Z80EX_CONTEXT*, Z80EX_WORD addr, Z80EX_BYTE v, void* user) { CpuOf(user).WriteLogical(addr, v); }
 Z80EX_BYTE PortRead(Z80EX_CONTEXT*, Z80EX_WORD port, void* user) { return CpuOf(user).PortIn(port); }
 void PortWrite(Z80EX_CONTEXT*, Z80EX_WORD port, Z80EX_BYTE v, void* user) { CpuOf(user).PortOut(port, v); }
-Z80EX_BYTE IntRead(Z80EX_CONTEXT*, void* user) { return CpuOf(user).interrupt_vector(); }
+// No device outside the CPU drives the data bus in an acknowledge.
+Z80EX_BYTE IntRead(Z80EX_CONTEXT*, void*) { return 0xFF; }
 
 // A sleeping or halted CPU lets the peripherals run this many cycles at a
 // time while it waits for an interrupt.
@@ -21,6 +22,8 @@ constexpr unsigned kWaitCycles = 4;
 // The cycles of an undefined opcode up to the jump to 0000h: the two
 // opcode fetches and the push of PC.
 constexpr unsigned kTrapCycles = 12;
+// An internal interrupt: the acknowledge, the push of PC and the vector read.
+constexpr unsigned kInterruptCycles = 19;
 
 }  // namespace
 
@@ -80,15 +83,27 @@ unsigned Z180::Step() {
 
 bool Z180::TakeInterrupt(unsigned& cycles) {
   std::optional<std::uint8_t> vector = io_.PendingVector();
-  if (!vector || !z80ex_int_possible(z80_)) return false;
-  // Internal interrupts are vectored as in mode 2 whatever the mode is.
-  Z80EX_WORD mode = z80ex_get_reg(z80_, regIM);
-  z80ex_set_reg(z80_, regIM, 2);
-  interrupt_vector_ = *vector;
-  cycles = static_cast<unsigned>(z80ex_int(z80_));
-  z80ex_set_reg(z80_, regIM, mode);
+  // Not in the instruction after EI, which may be one of the Z180's own, so
+  // the library's own bookkeeping of EI does not decide it.
+  if (!vector || !z80ex_get_reg(z80_, regIFF1) || after_ei_) return false;
+  if (z80ex_doing_halt(z80_)) EndWait();
   sleeping_ = false;
-  return cycles != 0;
+  // Internal interrupts are vectored as in mode 2 whatever the mode is.
+  Push(z80ex_get_reg(z80_, regPC));
+  z80ex_set_reg(z80_, regIFF1, 0);
+  z80ex_set_reg(z80_, regIFF2, 0);
+  const auto table = static_cast<std::uint16_t>(z80ex_get_reg(z80_, regI) << 8 | *vector);
+  Finish(static_cast<std::uint16_t>(ReadLogical(table) | ReadLogical(static_cast<std::uint16_t>(table + 1)) << 8),
+         0, 1);
+  cycles = kInterruptCycles;
+  return true;
+}
+
+void Z180::Push(std::uint16_t value) {
+  auto sp = static_cast<std::uint16_t>(z80ex_get_reg(z80_, regSP) - 2);
+  WriteLogical(static_cast<std::uint16_t>(sp + 1), value >> 8);
+  WriteLogical(sp, value & 0xFF);
+  z80ex_set_reg(z80_, regSP, sp);
 }
 
 void Z180::Nmi() {
@@ -124,7 +139,9 @@ unsigned Z180::Execute() {
   const std::uint16_t pc = z80ex_get_reg(z80_, regPC);
   const std::uint8_t op = ReadLogical(pc);
   const std::uint8_t next = ReadLogical(static_cast<std::uint16_t>(pc + 1));
+  after_ei_ = false;
   if (z80ex_doing_halt(z80_)) return StepLibrary();
+  if (op == 0xFB) after_ei_ = true;
   switch (op) {
     case 0xED:
       if (std::optional<unsigned> cycles = ExecuteEd(pc, next)) return *cycles;
@@ -150,11 +167,7 @@ unsigned Z180::Trap(std::uint16_t pc, bool third_byte) {
   // The stacked PC is the address of the undefined byte's opcode position:
   // the start plus 1, or plus 2 when the third opcode byte is undefined.
   io_.RaiseTrap(third_byte);
-  auto pushed = static_cast<std::uint16_t>(pc + (third_byte ? 2 : 1));
-  auto sp = static_cast<std::uint16_t>(z80ex_get_reg(z80_, regSP) - 2);
-  WriteLogical(static_cast<std::uint16_t>(sp + 1), pushed >> 8);
-  WriteLogical(sp, pushed & 0xFF);
-  z80ex_set_reg(z80_, regSP, sp);
+  Push(static_cast<std::uint16_t>(pc + (third_byte ? 2 : 1)));
   Finish(0, 0, 2);
   trapped_at_ = pc;
   return kTrapCycles;

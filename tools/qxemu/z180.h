@@ -60,7 +60,6 @@ class Z180 {
 
   // Called from the library's callbacks.
   std::uint8_t CallbackRead(std::uint16_t address) { return ReadLogical(address); }
-  std::uint8_t interrupt_vector() const { return interrupt_vector_; }
 
  private:
   unsigned Execute();
@@ -68,6 +67,7 @@ class Z180 {
   bool TakeInterrupt(unsigned& cycles);
   std::optional<unsigned> ExecuteEd(std::uint16_t pc, std::uint8_t op);
   unsigned Trap(std::uint16_t pc, bool third_byte);
+  void Push(std::uint16_t value);
   std::uint8_t Reg8(unsigned r) const;
   void SetReg8(unsigned r, std::uint8_t value);
   void Finish(std::uint16_t pc, unsigned length, unsigned refresh);
@@ -78,7 +78,7 @@ class Z180 {
   _z80_cpu_context* z80_;
   std::uint64_t cycles_ = 0;
   bool sleeping_ = false;
-  std::uint8_t interrupt_vector_ = 0xFF;
+  bool after_ei_ = false;  // the last instruction was EI
   std::optional<std::uint16_t> trapped_at_;
 };
 
