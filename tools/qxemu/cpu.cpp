@@ -2,9 +2,9 @@
 
 #include <z80ex/z80ex.h>
 
-#include <iterator>
 #include <new>
 
+#include "halt.h"
 #include "z180.h"
 
 namespace qxemu {
@@ -164,17 +164,6 @@ std::optional<std::uint8_t> Cpu::Run(unsigned instructions) {
   return std::nullopt;
 }
 
-void Cpu::LeaveHalt() {
-  // Only a reset takes the library out of its halted state: keep every
-  // register across it.  PC rests on the HALT opcode, also after a prefix.
-  constexpr Z80_REG_T kKept[] = {regAF, regBC, regDE, regHL, regAF_, regBC_, regDE_, regHL_, regIX,
-                                 regIY, regSP, regI,  regR,  regR7,  regIM,  regIFF1, regIFF2};
-  Z80EX_WORD values[std::size(kKept)];
-  for (std::size_t i = 0; i < std::size(kKept); ++i) values[i] = z80ex_get_reg(z80_, kKept[i]);
-  std::uint16_t next = static_cast<std::uint16_t>(pc() + 1);
-  z80ex_reset(z80_);
-  for (std::size_t i = 0; i < std::size(kKept); ++i) z80ex_set_reg(z80_, kKept[i], values[i]);
-  set_pc(next);
-}
+void Cpu::LeaveHalt() { qxemu::LeaveHalt(z80_); }
 
 }  // namespace qxemu

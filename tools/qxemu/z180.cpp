@@ -4,6 +4,8 @@
 
 #include <new>
 
+#include "halt.h"
+
 namespace qxemu {
 namespace {
 
@@ -67,14 +69,15 @@ bool Z180::CanWake() const {
 
 unsigned Z180::Step() {
   io_.Advance(cycles_);
-  unsigned cycles;
-  if (TakeInterrupt(cycles)) {
-  } else if (sleeping_) {
-    // An interrupt the CPU does not accept still ends SLP.
-    if (io_.PendingVector()) sleeping_ = false;
-    cycles = kWaitCycles;
-  } else {
-    cycles = Execute();
+  unsigned cycles = 0;
+  if (!TakeInterrupt(cycles)) {
+    if (!sleeping_) {
+      cycles = Execute();
+    } else {
+      // An interrupt the CPU does not accept still ends SLP.
+      if (io_.PendingVector()) sleeping_ = false;
+      cycles = kWaitCycles;
+    }
   }
   cycles_ += cycles;
   io_.Advance(cycles_);
@@ -113,17 +116,7 @@ void Z180::Nmi() {
 
 void Z180::EndWait() {
   sleeping_ = false;
-  if (!z80ex_doing_halt(z80_)) return;
-  // Only a reset takes the library out of its halted state: keep every
-  // register across it.  PC rests on the HALT opcode.
-  constexpr Z80_REG_T kKept[] = {regAF, regBC, regDE, regHL, regAF_, regBC_, regDE_, regHL_, regIX,
-                                 regIY, regSP, regI,  regR,  regR7,  regIM,  regIFF1, regIFF2};
-  Z80EX_WORD values[sizeof kKept / sizeof kKept[0]];
-  for (std::size_t i = 0; i < std::size(kKept); ++i) values[i] = z80ex_get_reg(z80_, kKept[i]);
-  Z80EX_WORD next = static_cast<Z80EX_WORD>(z80ex_get_reg(z80_, regPC) + 1);
-  z80ex_reset(z80_);
-  for (std::size_t i = 0; i < std::size(kKept); ++i) z80ex_set_reg(z80_, kKept[i], values[i]);
-  z80ex_set_reg(z80_, regPC, next);
+  if (z80ex_doing_halt(z80_)) LeaveHalt(z80_);
 }
 
 unsigned Z180::StepLibrary() {
