@@ -6,6 +6,7 @@
 
 #include <signal.h>
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -120,6 +121,35 @@ TEST(Z180Session, MonitorAccessGoesThroughTheMmu) {
   ASSERT_EQ(image.size(), 0x10000u + 0x100000u);
   EXPECT_EQ(image[0x10000 + 0x12000], 0x22);
   EXPECT_EQ(image[0x10000 + 0x04000], 0x11);
+}
+
+// One Intel HEX record with its checksum.
+std::string HexRecord(std::uint8_t type, std::uint16_t address, const Bytes& data) {
+  Bytes bytes = {std::uint8_t(data.size()), std::uint8_t(address >> 8), std::uint8_t(address), type};
+  bytes.insert(bytes.end(), data.begin(), data.end());
+  std::uint8_t sum = 0;
+  for (std::uint8_t b : bytes) sum = std::uint8_t(sum + b);
+  bytes.push_back(std::uint8_t(-sum));
+  std::string text = ":";
+  char hex[3];
+  for (std::uint8_t b : bytes) {
+    std::snprintf(hex, sizeof hex, "%02X", b);
+    text += hex;
+  }
+  return text + "\n";
+}
+
+// A HEX file's upper address bits reach physical memory beyond 64K, where
+// the bank area then shows them.
+TEST(Z180Session, HexFilesLoadAtTheirPhysicalAddress) {
+  std::string path = ::testing::TempDir() + "z180_high.hex";
+  std::ofstream(path) << HexRecord(4, 0, {0x00, 0x01}) << HexRecord(0, 0x2000, {0xC3, 0x5A})
+                      << HexRecord(1, 0, {});
+  QxemuPeer peer = Z180Board({"--hex", path});
+  EXPECT_EQ(peer.ReadMem(0, 0x2000, 2), (Bytes{0x00, 0x00}));
+  peer.Exchange(kPortOut, {0x3A, 0x00, 0x84});  // CBAR: bank area 4000h-7FFFh
+  peer.Exchange(kPortOut, {0x39, 0x00, 0x0E});  // BBR: 4000h is physical 12000h
+  EXPECT_EQ(peer.ReadMem(0, 0x4000, 2), (Bytes{0xC3, 0x5A}));
 }
 
 }  // namespace

@@ -48,7 +48,15 @@ bool Board::Write(std::uint8_t page, std::uint16_t offset, std::uint8_t value) {
   return true;
 }
 
-void Board::Load(std::uint8_t page, std::uint16_t offset, std::uint8_t value) { *Cell(page, offset) = value; }
+void Board::Load(std::uint8_t page, std::uint16_t offset, std::uint8_t value) {
+  // With a Z180 a HEX file's upper address bits reach all of physical
+  // memory.
+  if (mmu_) {
+    ram_[((std::uint32_t(page) << 16) | offset) & (Z180Mmu::kPhysicalSize - 1)] = value;
+    return;
+  }
+  *Cell(page, offset) = value;
+}
 
 std::optional<std::uint8_t> Board::TakeKey() {
   if (keys_.empty()) return std::nullopt;

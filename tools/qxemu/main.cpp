@@ -121,10 +121,11 @@ int main(int argc, char** argv) {
     return FindBoardMap(options->firmware.board)->z180 ? ServeZ180Board(*options) : ServeFirmware(*options);
 
   Board board(options->window, options->rom, options->console);
+  // The CPU first: a Z180 gives the board its 1 MB before programs load.
+  Cpu cpu(board, options->monitor.breakpoint, {options->pc.value_or(0), options->sp}, options->z180);
   std::optional<std::uint16_t> start;
   if (!LoadPrograms(*options, board, start)) return kExitLoad;
-  Cpu cpu(board, options->monitor.breakpoint, {options->pc.value_or(start.value_or(0)), options->sp},
-          options->z180);
+  if (!options->pc) cpu.set_pc(start.value_or(0));
 
   // Handlers first, so that a signal sent as soon as the link exists is
   // still answered by removing it.
