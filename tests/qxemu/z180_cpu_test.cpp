@@ -1,8 +1,9 @@
 // What the sz80 simulator does not model, checked against the Z180's
-// documented behaviour: MLT SP, TSTIO, OTIM and its kin (the simulator
-// stops on them as invalid), SLP, the undefined-opcode trap (the simulator
-// stops instead of trapping), the cycle counts (its ticks are not cycles),
-// the MMU and the internal I/O (it has neither).
+// documented behaviour: MLT SP, TSTIO, OTIM and its kin and SLP (the
+// simulator stops on them as invalid), the undefined-opcode trap (the
+// simulator has none: it stops on some undefined opcodes and runs others,
+// such as DD 24, ED 70 and CB 30, as a Z80 would), and the cycle counts (its
+// ticks are not cycles).
 #include <gtest/gtest.h>
 
 #include "z180_test_bus.h"
