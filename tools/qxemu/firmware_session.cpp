@@ -20,7 +20,7 @@ constexpr std::size_t kHostAhead = 512;
 
 }  // namespace
 
-FirmwareSession::FirmwareSession(Pty& pty, FirmwareMachine& machine, LineTiming timing, ReportFiles reports,
+FirmwareSession::FirmwareSession(Pty& pty, FirmwareTarget& machine, LineTiming timing, ReportFiles reports,
                                  const FaultPlan& faults)
     : pty_(pty),
       machine_(machine),
@@ -46,12 +46,12 @@ void FirmwareSession::ReadHost() {
 
 void FirmwareSession::DeliverToChip() {
   std::uint8_t byte;
-  while (to_chip_.Take(machine_.cycles(), byte)) machine_.chip().Receive(byte);
+  while (to_chip_.Take(machine_.cycles(), byte)) machine_.Receive(byte);
 }
 
 void FirmwareSession::SendToHost() {
   std::vector<std::uint8_t> bytes;
-  while (std::optional<std::uint8_t> byte = machine_.chip().TakeSent()) bytes.push_back(*byte);
+  while (std::optional<std::uint8_t> byte = machine_.TakeSent()) bytes.push_back(*byte);
   if (!bytes.empty()) line_.FromBoard(bytes);
 }
 
@@ -85,7 +85,7 @@ int FirmwareSession::Serve() {
 void FirmwareSession::WriteReports(bool at_exit) {
   SignalFlags::dump = 0;
   line_.summary().line = pty_.Settings();
-  WriteReportFiles(reports_.summary, reports_.dump, line_.summary(), machine_.memory().Image(), at_exit);
+  WriteReportFiles(reports_.summary, reports_.dump, line_.summary(), machine_.Image(), at_exit);
 }
 
 }  // namespace qxemu

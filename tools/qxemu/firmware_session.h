@@ -24,7 +24,7 @@ struct ReportFiles {
 
 class FirmwareSession {
  public:
-  FirmwareSession(Pty& pty, FirmwareMachine& machine, LineTiming timing, ReportFiles reports,
+  FirmwareSession(Pty& pty, FirmwareTarget& machine, LineTiming timing, ReportFiles reports,
                   const FaultPlan& faults);
 
   // Runs until a signal ends qxemu; the exit status.
@@ -40,7 +40,7 @@ class FirmwareSession {
   void WaitForWallClock();
 
   Pty& pty_;
-  FirmwareMachine& machine_;
+  FirmwareTarget& machine_;
   LineTiming timing_;
   HostToChip to_chip_;
   ReportFiles reports_;
