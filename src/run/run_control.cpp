@@ -130,6 +130,8 @@ Status RunControl::StepRepeat(FollowMode follow) {
     if (status != err::kOk) break;
     status = d_.trace().TraceRecord(watch::kReadTarget);
     if (status != err::kOk || follow == FollowInto) break;
+    // A stop of the target's own (a HALT, a trap) ends the walk as well.
+    if (d_.regs().StopState != kStopAtBreakpoint) break;
     if (BreakFlag) {
       status = err::kAborted;
       break;

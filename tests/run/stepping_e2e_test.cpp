@@ -189,6 +189,16 @@ TEST_F(SteppingTest, NextInSourceViewStepsWholeLines) {
   EXPECT_EQ(PC(), At("main") + 3);
 }
 
+// The walk of a Next in the source view ends when the target stops for a
+// reason of its own (a HALT here, a trap on a Z180), not only at a line.
+TEST_F(SteppingTest, NextInSourceViewEndsWhereTheTargetStopsItself) {
+  ASSERT_EQ(Run(std::string("FILE ") + RUN_SOURCE), err::kOk);
+  ASSERT_EQ(Run("LINE 13 " + Hex(At("main"))), err::kOk);
+  SetPC("jr_near_target");
+  ASSERT_EQ(Run("Next"), err::kOk);  // nop, then halt
+  EXPECT_EQ(StatusLine().substr(20, 11), "(state=0B)\xC4");
+}
+
 // Steps at instructions that branch to the top of memory or whose length
 // is easy to get wrong: the board stops where the CPU went.  The code is
 // put in free memory; 0000 holds a HALT, so a step whose records missed
