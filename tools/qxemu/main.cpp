@@ -64,6 +64,10 @@ int ServeFirmware(const Options& options) {
   std::unique_ptr<SerialChip> chip =
       MakeSerialChip(f.serial, f.serial_port.value_or(*DefaultSerialPort(f.serial)), timing.ByteCycles());
   FirmwareMachine machine(memory, *chip, options.pc.value_or(start));
+  // The board has come up before anything can reach it, as a real board is
+  // running before a cable is plugged in: a request sent at once is not
+  // lost to a chip the monitor has not set up yet.
+  machine.RunUntil(timing.clock_hz / 50);
 
   InstallSignalHandlers();
   Pty pty;
@@ -72,7 +76,7 @@ int ServeFirmware(const Options& options) {
     return kExitUsage;
   }
   std::fprintf(stderr, "qxemu: %s -> %s\n", options.link.c_str(), pty.slave_name().c_str());
-  FirmwareSession session(pty, machine, timing, {options.summary_path, options.dump_path});
+  FirmwareSession session(pty, machine, timing, {options.summary_path, options.dump_path}, options.faults);
   int status = session.Serve();
   session.WriteReports(true);
   pty.Unlink();

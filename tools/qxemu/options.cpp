@@ -131,14 +131,12 @@ std::string CheckFirmware(const Options& o) {
   // The monitor in the image answers the line: what qxemu's own monitor
   // would do differently has no meaning there.
   const MonitorConfig monitor;
-  const FaultPlan faults;
   if (o.monitor.buffer_size != monitor.buffer_size || o.monitor.breakpoint != monitor.breakpoint ||
       o.monitor.name != monitor.name || o.window.Present() || o.rom.present ||
-      o.console.data_port != ConsoleConfig{}.data_port || o.faults.corrupt != faults.corrupt ||
-      o.faults.drop != faults.drop || o.faults.console != faults.console || o.faults.brk != faults.brk ||
-      o.expect_8n2 || o.expect_baud != 0 || o.sp != 0 || o.trace)
+      o.console.data_port != ConsoleConfig{}.data_port || o.expect_8n2 || o.expect_baud != 0 || o.sp != 0 ||
+      o.trace)
     return "--board runs the monitor of its image: --buffer, --window, --rom LOW,HIGH, --breakpoint, "
-           "--name, --console-port, --sp, --trace, --expect-* and --fault-* are for qxemu's own monitor";
+           "--name, --console-port, --sp, --trace and --expect-* are for qxemu's own monitor";
   const BoardMap* map = FindBoardMap(f.board);
   const bool rom = map->rom_bytes != 0 || map->banked;
   if (rom && f.rom_image.empty()) return "board " + f.board + " needs --rom FILE";
