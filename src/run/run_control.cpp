@@ -62,7 +62,9 @@ Status RunControl::StepInstruction(FollowMode follow) {
   NormalizeAddress(d_, next);
   step_[0] = BreakpointRecord{};
   step_[0].address = next;
-  int count = 1;
+  // Nothing runs after an instruction the CPU traps on (which has no
+  // branch target either): the trap's handler stops the target.
+  int count = dis.decoder().Traps ? 0 : 1;
   const std::optional<std::uint16_t> target = dis.BranchTarget();
   if (target && *target != next.offset) {
     const std::uint16_t branch = *target;
@@ -128,6 +130,8 @@ Status RunControl::StepRepeat(FollowMode follow) {
     if (status != err::kOk) break;
     status = d_.trace().TraceRecord(watch::kReadTarget);
     if (status != err::kOk || follow == FollowInto) break;
+    // A stop of the target's own (a HALT, a trap) ends the walk as well.
+    if (d_.regs().StopState != kStopAtBreakpoint) break;
     if (BreakFlag) {
       status = err::kAborted;
       break;
