@@ -268,8 +268,11 @@ TEST(DecoderOracle, EveryOpcodeAgreesOrIsAListedDifference) {
     ADD_FAILURE() << Hex(cases[i], d.length) << ": ours \"" << mine << "\" (" << d.length
                   << " bytes), oracle \"" << theirs << "\" (" << length << " bytes)";
   }
-  for (const Conformance& c : kConformance)
-    if (!c.z80Only) EXPECT_GT(used[&c], 0) << "conformance entry never needed: " << c.family;
+  for (const Conformance& c : kConformance) {
+    if (!c.z80Only) {
+      EXPECT_GT(used[&c], 0) << "conformance entry never needed: " << c.family;
+    }
+  }
   std::printf("%d of %zu opcodes agree with the oracle\n", agreed, cases.size());
 }
 
