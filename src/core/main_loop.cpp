@@ -9,6 +9,7 @@
 #include "core/error_box.h"
 #include "core/function_keys.h"
 #include "core/startup.h"
+#include "core/termination.h"
 #include "link/break_flag.h"
 #include "run/breakpoints.h"
 #include "source/viewer.h"
@@ -78,7 +79,7 @@ void MainLoop(Debugger& d) {
     d.PendingError = err::kOk;
     ShowPrompt(d);
     if (files.Playing()) {
-      if (BreakFlag) {
+      if (StopRequested(d)) {
         d.PendingError = err::kAborted;
         d.CommandBuffer[0] = '\0';
       } else if (files.ReadLine(d.CommandBuffer, sizeof d.CommandBuffer)) {

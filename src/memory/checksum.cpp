@@ -3,8 +3,8 @@
 
 #include "core/commands.h"
 #include "core/debugger.h"
+#include "core/termination.h"
 #include "expr/nexpr.h"
-#include "link/break_flag.h"
 #include "link/link.h"
 #include "memory/memory_commands.h"
 #include "ui/window_system.h"
@@ -24,7 +24,7 @@ Status CmdChecksum(Debugger& d, const char* args) {
   std::vector<std::uint8_t>& buffer = d.memory().TransferBuffer(static_cast<int>(block));
   std::uint16_t sum = 0;
   for (unsigned remaining = length; remaining > 0;) {
-    if (BreakFlag) return err::kAborted;
+    if (StopRequested(d)) return err::kAborted;
     wprintf(d.DataWindow, "\rReading data from address %04X", address.offset);
     d.ui().FlushSometimes();
     unsigned n = std::min(remaining, block);

@@ -7,6 +7,7 @@
 #include "core/commands.h"
 #include "core/debugger.h"
 #include "core/dialogs.h"
+#include "core/termination.h"
 #include "expr/nexpr.h"
 #include "link/break_flag.h"
 #include "link/link.h"
@@ -81,7 +82,7 @@ Status CmdLoad(Debugger& d, const char* args) {
   std::string line;
   Status result = err::kOk;
   for (;;) {
-    if (BreakFlag) return err::kAborted;
+    if (StopRequested(d)) return err::kAborted;
     if (!reader.Next(line)) break;
     if (!Apply(d, decoder.Decode(line), base, &result)) return result;
   }

@@ -8,6 +8,7 @@
 #include "core/commands.h"
 #include "core/debugger.h"
 #include "core/dialogs.h"
+#include "core/termination.h"
 #include "expr/nexpr.h"
 #include "link/break_flag.h"
 #include "link/link.h"
@@ -21,7 +22,7 @@ namespace {
 Status WriteRecords(Debugger& d, std::FILE* file, TargetAddress address, unsigned length) {
   std::uint8_t bytes[kSaveRecordBytes];
   while (length > 0) {
-    if (BreakFlag) return err::kAborted;
+    if (StopRequested(d)) return err::kAborted;
     int n = static_cast<int>(std::min<unsigned>(length, kSaveRecordBytes));
     Status status = d.link().ReadTargetMemory(bytes, n, address);
     if (status != err::kOk) return status;
