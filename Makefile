@@ -9,7 +9,7 @@ CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
 CTEST = cd $(BUILD) && ctest --output-on-failure --timeout 300 -j $(TEST_JOBS)
 
-.PHONY: all setup configure run test check install deb clean
+.PHONY: all setup configure run demo demo-c test check install deb clean
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -22,6 +22,14 @@ configure: setup
 
 run: all
 	$(BUILD)/src/quarx COM0=0
+
+# The demos of examples/: each builds its program, starts qxemu on a
+# private link and the debugger on it.
+demo: all
+	QUARX_BUILD=$(BUILD) examples/run asm
+
+demo-c: all
+	QUARX_BUILD=$(BUILD) examples/run c
 
 # Every test, the fault soak included.
 test: all

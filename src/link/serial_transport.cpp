@@ -24,9 +24,9 @@ Status SerialTransport::Exchange(const Frame& request, Frame& reply, int attempt
   if (showing) {
     comm.system = &ui;
     comm.top = 2;
-    comm.left = 10;
     comm.height = 10;
     comm.width = 60;
+    comm.left = static_cast<std::uint8_t>((ui.Columns() - comm.width) / 2);  // centred
     comm.normalColour = d_.settings.MenuColor;
     comm.highlightColour = d_.settings.MenuHighlight;
     comm.selectColour = d_.settings.MenuSelect;
