@@ -4,8 +4,8 @@
 
 #include "core/debugger.h"
 #include "core/dispatcher.h"
+#include "core/termination.h"
 #include "expr/nexpr.h"
-#include "link/break_flag.h"
 #include "link/link.h"
 #include "memory/watches.h"
 #include "run/arguments.h"
@@ -132,7 +132,7 @@ Status RunControl::StepRepeat(FollowMode follow) {
     if (status != err::kOk || follow == FollowInto) break;
     // A stop of the target's own (a HALT, a trap) ends the walk as well.
     if (d_.regs().StopState != kStopAtBreakpoint) break;
-    if (BreakFlag) {
+    if (StopRequested(d_)) {
       status = err::kAborted;
       break;
     }
@@ -155,7 +155,7 @@ Status RunControl::GoTraced() {
       return status;
     if (regs.StopState != kStopAtBreakpoint) return err::kOk;
     if (d_.breakpoints().FindBreakpoint(regs.CurrentPC) >= 0) return err::kOk;
-    if (BreakFlag) return err::kOk;
+    if (StopRequested(d_)) return err::kOk;
     if (d_.PendingError != err::kOk) return err::kOk;
   }
 }
