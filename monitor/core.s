@@ -141,15 +141,20 @@ nmi:    push    af                      ; IFF2 holds the state before the NMI
 ; Entered with the program's AF on the stack above the return address, the
 ; stop state in A and IFF2 in the P/V flag.  For an RST the return address
 ; is one past the instruction, which is where the program stopped.
+; The stop state (never 0) marks the monitor as running at once, so that
+; an NMI from here on is ignored and cannot stop the monitor itself.
 save_rst:
+        ld      (ws_inmon), a
         ld      (ws_hl), hl
         ld      hl, 0xffff              ; move the PC back over the RST
         jr      save
 save_at:
+        ld      (ws_inmon), a
         ld      (ws_hl), hl
         ld      hl, 0
 save:   ld      (ws_back), hl
 save_back:                              ; with ws_back already set (a trap)
+        ld      (ws_inmon), a
         push    af
         pop     hl                      ; H: stop state, L: flags with P/V
         ld      a, h
@@ -447,8 +452,8 @@ run:
         ld      de, (ws_de)
         ld      a, (ws_iff)
         rra
-        ld      a, 0                    ; from here on a stop is the program's
-        ld      (ws_inmon), a
+        ld      hl, ws_inmon            ; from here on a stop is the program's
+        ld      (hl), 0
         ld      hl, (ws_hl)
         jr      nc, 1f
         pop     af

@@ -302,16 +302,11 @@ TEST_P(MonitorBoard, AnotherRstStopsWithItsOwnState) {
 TEST_P(MonitorBoard, NmiStopsARunningProgramWhereItIs) {
   ASSERT_EQ(Run("R PC " + Hex(At("spin"))), err::kOk);
   // An NMI that reaches the monitor before the program runs is ignored, so
-  // it is sent until the run has ended.
-  std::atomic<bool> stopped = false;
+  // it is sent until the board has sent the stop frame of one.
   std::thread stopper([&] {
-    for (int i = 0; i < 200 && !stopped; ++i) {
-      board->Signal(SIGUSR1);
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    while (board->Take().Count("stop.02") == 0) board->Signal(SIGUSR1);
   });
   Status status = Run("Go");
-  stopped = true;
   stopper.join();
   ASSERT_EQ(status, err::kOk);
   EXPECT_EQ(d().regs().StopState, 2);
