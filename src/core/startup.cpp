@@ -130,6 +130,11 @@ int RunDebugger(int argc, char** argv, const ConsoleOpener& openConsole) {
   MainLoop(d);
   LeaveLoop(d);
   if (TerminateFlag) {
+    // The rest of the dead terminal's session (a shell that ran us) sends
+    // SIGHUP and SIGCONT again as it goes; leaving the session first keeps
+    // those from reaching the exit, where a SIGCONT can hang the leak check
+    // of a sanitizer build.  Fails harmlessly when we lead a process group.
+    if (TerminateFlag == SIGHUP) ::setsid();
     exits.RunAll();
     d.ui().AttachConsole(nullptr);  // the terminal is back before the message
     std::fprintf(stderr, "\nQuarx: %s; recording, capture and trace files were closed\n",
