@@ -17,6 +17,8 @@ namespace {
 constexpr std::uint64_t kSlicesPerSecond = 10000;
 // Bytes taken from the pty ahead of the line; the rest wait in the kernel.
 constexpr std::size_t kHostAhead = 512;
+// What a USB serial adapter holds before it passes bytes on regardless.
+constexpr std::size_t kAdapterBuffer = 4096;
 
 }  // namespace
 
@@ -35,11 +37,18 @@ void FirmwareSession::DeliverToChip() {
   while (to_chip_.Take(machine_.cycles(), byte)) machine_.chip().Receive(byte);
 }
 
+// A USB serial adapter passes on what the chip sent once the line has been
+// quiet for its latency timer, so a reply reaches the host that much after
+// its last byte left the chip.
 void FirmwareSession::SendToHost() {
-  std::vector<std::uint8_t> bytes;
-  while (std::optional<std::uint8_t> byte = machine_.chip().TakeSent()) bytes.push_back(*byte);
-  board_bytes_ += bytes.size();
-  if (!bytes.empty()) pty_.WriteAll(bytes, SignalFlags::quit);
+  std::size_t before = held_.size();
+  while (std::optional<std::uint8_t> byte = machine_.chip().TakeSent()) held_.push_back(*byte);
+  if (held_.size() != before) last_sent_ = machine_.cycles();
+  if (held_.empty()) return;
+  if (held_.size() < kAdapterBuffer && machine_.cycles() - last_sent_ < timing_.LatencyCycles()) return;
+  board_bytes_ += held_.size();
+  pty_.WriteAll(held_, SignalFlags::quit);
+  held_.clear();
 }
 
 // The CPU keeps to its own clock: when it has run ahead of the host's, the

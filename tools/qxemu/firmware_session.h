@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "firmware_board.h"
 #include "pty.h"
@@ -43,6 +44,8 @@ class FirmwareSession {
   HostToChip to_chip_;
   ReportFiles reports_;
   std::uint64_t host_bytes_ = 0, board_bytes_ = 0;
+  std::vector<std::uint8_t> held_;  // sent by the chip, not yet passed to the host
+  std::uint64_t last_sent_ = 0;     // the cycle the chip last sent a byte
   std::chrono::steady_clock::time_point start_;  // when the CPU's cycle 0 was
 };
 

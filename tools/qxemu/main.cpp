@@ -60,7 +60,8 @@ int ServeFirmware(const Options& options) {
     }
   }
   LineTiming timing;
-  timing.baud = f.baud;
+  if (options.wire.baud != 0) timing.baud = options.wire.baud;
+  timing.latency_ms = options.wire.latency_ms;
   std::unique_ptr<SerialChip> chip =
       MakeSerialChip(f.serial, f.serial_port.value_or(*DefaultSerialPort(f.serial)), timing.ByteCycles());
   FirmwareMachine machine(memory, *chip, options.pc.value_or(start));
