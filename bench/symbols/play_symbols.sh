@@ -8,20 +8,20 @@
 # Usage: play_symbols.sh PLAY_COMMANDS [RUNS]
 set -eu
 play=$1
-runs=${2:-3}
+runs=${2:-5}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # Names SYM_0000000.. (11 characters and a terminator each); addresses
-# spread over the whole space.  ORDER is address (as converters write
+# spread over the whole space, written as the converters write them.  ORDER is address (as converters write
 # them), random, or same (the baseline: every line defines SYM).
 commands() {
   LC_ALL=C awk -v n="$1" -v order="$2" 'BEGIN { x = 12345
     for (i = 0; i < n; i++) {
       if (order == "random") { x = (x * 1103515245 + 12345) % 2147483648; a = int(x / 32768) % 65536 }
       else a = int(i * 65536 / n)
-      if (order == "same") printf "DEF SYM %X\n", a
-      else printf "DEF SYM_%07d %X\n", i, a } }' >"$work/$1-$2.cmd"
+      if (order == "same") printf "DEF SYM 0%X\n", a
+      else printf "DEF SYM_%07d 0%X\n", i, a } }' >"$work/$1-$2.cmd"
 }
 
 # The fastest of RUNS plays: "cpu-seconds wall-seconds peak-kilobytes", the

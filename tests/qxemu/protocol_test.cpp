@@ -64,9 +64,15 @@ TEST(Protocol, PacedLineWithTurnaroundCarriesWholeFrames) {
     peer.WriteMem(0, at, pattern);
     EXPECT_EQ(peer.ReadMem(0, at, 250), pattern);
   }
-  EXPECT_EQ(peer.Exchange(kGetStatus).data.at(1), 255);
+  Bytes status = peer.Exchange(kGetStatus).data;
+  EXPECT_EQ(status.at(1), 255);
   peer.Stop(SIGTERM);
-  peer.ExpectCounts({{"exchanges", "7"}, {"bad_checksum", "0"}, {"noise_bytes", "0"}, {"resyncs", "0"}});
+  // Each frame is its data and 3 bytes: writes of 3 + 250, reads of 4, the
+  // status request of none; replies of 1, 250 and the status.
+  const std::size_t host = 3 * (3 + 253) + 3 * (3 + 4) + 3;
+  const std::size_t board = 3 * (3 + 1) + 3 * (3 + 250) + 3 + status.size();
+  peer.ExpectCounts({{"exchanges", "7"}, {"bad_checksum", "0"}, {"noise_bytes", "0"}, {"resyncs", "0"},
+                     {"host_bytes", std::to_string(host)}, {"board_bytes", std::to_string(board)}});
 }
 
 TEST(Protocol, RegistersRoundTripAndStartClean) {

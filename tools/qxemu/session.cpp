@@ -78,6 +78,7 @@ void Session::ReadLine(int timeout_ms) {
   std::uint8_t buffer[512];
   if (std::size_t n = pty_.Read(buffer)) {
     wire_.Received(n);
+    summary_.host_bytes += n;
     input_.insert(input_.end(), buffer, buffer + n);
     last_byte_ = Clock::now();
   }
@@ -162,7 +163,10 @@ void Session::SendReply(std::uint8_t code, const std::vector<std::uint8_t>& data
   Send(frame);
 }
 
-void Session::Send(std::span<const std::uint8_t> bytes) { wire_.Send(pty_, bytes, SignalFlags::quit); }
+void Session::Send(std::span<const std::uint8_t> bytes) {
+  summary_.board_bytes += bytes.size();
+  wire_.Send(pty_, bytes, SignalFlags::quit);
+}
 
 void Session::FlushConsole() {
   if (!board_.HasConsoleOutput()) return;
