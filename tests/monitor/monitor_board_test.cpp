@@ -56,6 +56,11 @@ const Image kImages[] = {
     {"Sio512k",
      {"--board", "rc2014-512k", "--serial", "sio", "--rom", MONITOR_IMAGES "/monitor-sio-512k.bin"},
      0x0000, true, true},
+    // Behind a USB serial adapter that holds the board's bytes until the line
+    // has been quiet for its 16 ms latency timer.
+    {"AciaRomLatency",
+     {"--board", "rc2014", "--serial", "acia", "--rom", MONITOR_IMAGES "/monitor-acia-rom.bin", "--latency", "16"},
+     0x0000, true},
 };
 
 void PrintTo(const Image& image, std::ostream* out) { *out << image.name; }
