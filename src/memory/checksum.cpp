@@ -23,6 +23,8 @@ Status CmdChecksum(Debugger& d, const char* args) {
   const unsigned block = static_cast<unsigned>(std::max(1, d.link().BufferSize));
   std::vector<std::uint8_t>& buffer = d.memory().TransferBuffer(static_cast<int>(block));
   std::uint16_t sum = 0;
+  // The progress text overwrites itself on a line of its own.
+  if (length > 0) wprintf(d.DataWindow, "\n");
   for (unsigned remaining = length; remaining > 0;) {
     if (BreakFlag) return err::kAborted;
     wprintf(d.DataWindow, "\rReading data from address %04X", address.offset);

@@ -1,6 +1,7 @@
 // Fill address length value, and Copy source length destination.  Both
 // move the largest block a write frame carries (BufferSize - 3 bytes, the
-// other three carry the address) and show the block being written.
+// other three carry the address) and show the block being written, on a
+// line of their own below what the data window showed.
 #include <algorithm>
 #include <cstring>
 
@@ -42,6 +43,7 @@ Status CmdFill(Debugger& d, const char* args) {
   const unsigned block = WriteBlock(d);
   std::vector<std::uint8_t>& buffer = d.memory().TransferBuffer(static_cast<int>(block));
   std::fill(buffer.begin(), buffer.end(), static_cast<std::uint8_t>(value));
+  if (length > 0) wprintf(d.DataWindow, "\n");
   for (unsigned remaining = length; remaining > 0;) {
     if (BreakFlag) return err::kAborted;
     ShowWriting(d, address);
@@ -68,6 +70,7 @@ Status CmdCopy(Debugger& d, const char* args) {
 
   const unsigned block = WriteBlock(d);
   std::vector<std::uint8_t>& buffer = d.memory().TransferBuffer(static_cast<int>(block));
+  if (length > 0) wprintf(d.DataWindow, "\n");
   for (unsigned remaining = length; remaining > 0;) {
     if (BreakFlag) return err::kAborted;
     unsigned n = std::min(remaining, block);

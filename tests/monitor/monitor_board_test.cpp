@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <string>
@@ -18,6 +19,7 @@
 
 #include "core/test_debugger.h"
 #include "exit_paths/qxemu_process.h"
+#include "link/break_flag.h"
 #include "link/link.h"
 #include "z80/registers.h"
 
@@ -32,6 +34,7 @@ struct Image {
   std::uint16_t origin;              // where the image starts
   bool rom;                          // whether the board has ROM at 0000h
   bool banked = false;               // 16K pages of 512K through the window at 8000h
+  bool host_stop = false;            // takes the host's stop by its receive interrupt
 };
 
 const Image kImages[] = {
@@ -50,6 +53,12 @@ const Image kImages[] = {
     {"Uart16550Ram",
      {"--board", "cpm", "--serial", "16550", "--ram", MONITOR_IMAGES "/monitor-16550-ram.bin@0xF800"},
      0xF800, false},
+    {"AciaIntRom",
+     {"--board", "rc2014", "--serial", "acia", "--rom", MONITOR_IMAGES "/monitor-acia-int-rom.bin"}, 0x0000,
+     true, false, true},
+    {"SioIntRam",
+     {"--board", "cpm", "--serial", "sio", "--ram", MONITOR_IMAGES "/monitor-sio-int-ram.bin@0xF800"},
+     0xF800, false, false, true},
     {"Acia512k",
      {"--board", "rc2014-512k", "--serial", "acia", "--rom", MONITOR_IMAGES "/monitor-acia-512k.bin"},
      0x0000, true, true},
@@ -135,8 +144,9 @@ TEST_P(MonitorBoard, ReportsItselfAndItsBreakpoint) {
   EXPECT_EQ(link.BreakpointLength, 1);
   EXPECT_EQ(link.BreakpointBytes[0], 0xF7);  // RST 30h
   ASSERT_EQ(Run("Version"), err::kOk);
-  std::string name = GetParam().options[3] + (GetParam().banked ? "-512k" : GetParam().rom ? "-rom" : "-ram");
-  EXPECT_NE(DataText().find("Target is Quarx monitor " + name + " 1.0"), std::string::npos) << DataText();
+  std::string name = GetParam().options[3] + (GetParam().host_stop ? "-int" : "") +
+                     (GetParam().banked ? "-512k" : GetParam().rom ? "-rom" : "-ram");
+  EXPECT_NE(DataText().find("Target is Quarx monitor Z80 " + name + " 1.0"), std::string::npos) << DataText();
   EXPECT_EQ(d().regs().StopState, 0);  // RESET: nothing has run yet
 }
 
@@ -276,6 +286,61 @@ TEST_P(MonitorBoard, ProgramOutputThroughTheConsoleRoutine) {
   ASSERT_EQ(Run("Go"), err::kOk);
   EXPECT_EQ(Word(reg::kPC), At("hello_done"));
   EXPECT_NE(DataText().find("OK"), std::string::npos) << DataText();
+}
+
+// A program with its own interrupt handler runs between breakpoints as it
+// would alone: keys typed while it runs reach the chip, raise its receive
+// interrupt, and what the handler sends back shows in the data window.
+TEST_P(MonitorBoard, ProgramInterruptsAndKeysPassThrough) {
+  if (GetParam().options[3] != "acia") GTEST_SKIP() << "the program drives an ACIA";
+  if (GetParam().host_stop)
+    GTEST_SKIP() << "with the host's stop the monitor takes the receive interrupt; keys reach the "
+                    "program through its console routines";
+  ASSERT_EQ(Run("R PC " + Hex(At("echo_int"))), err::kOk);
+  ASSERT_EQ(Run("Break " + Hex(At("echo_done"))), err::kOk);
+  debugger->console().PushKeys("abc");
+  ASSERT_EQ(Run("Go"), err::kOk);
+  EXPECT_EQ(Word(reg::kPC), At("echo_done"));
+  EXPECT_EQ(Read(At("keys"), 1)[0], 3);
+  EXPECT_NE(DataText().find("bcd"), std::string::npos) << DataText();
+  EXPECT_EQ(d().regs().block[reg::kIFF] & 0x01, 0x01);
+  // And again: the handler is still in place after the stop.
+  ASSERT_EQ(Run("R PC " + Hex(At("echo_int"))), err::kOk);
+  debugger->console().PushKeys("xyz");
+  ASSERT_EQ(Run("Go"), err::kOk);
+  EXPECT_NE(DataText().find("yz{"), std::string::npos) << DataText();
+}
+
+// qxemu plants its faults into the monitor's replies as it sees them pass:
+// every garbled or lost reply is asked for again, nothing wrong is used,
+// and its counts are those of the built-in monitor.
+TEST_P(MonitorBoard, RepliesMeetTheirFaultsOnTheLine) {
+  debugger.reset();
+  board.reset();
+  std::vector<std::string> options = GetParam().options;
+  options.insert(options.end(), {"--bin", std::string(MONITOR_PROGRAMS ".bin") + "@0x9000",
+                                 "--fault-corrupt", "3", "--fault-drop", "7", "--fault-console", "4"});
+  debugger = std::make_unique<TestDebugger>();
+  board = std::make_unique<QxemuProcess>(QXEMU_BINARY, dir, options);
+  ASSERT_TRUE(board->Ready());
+  ASSERT_GE(d().link().LinkOpen(1, 115200), 0);
+  ASSERT_EQ(ConnectTarget(d()), err::kOk);
+  std::vector<std::uint8_t> out(500);
+  for (int i = 0; i < 500; ++i) out[i] = static_cast<std::uint8_t>(i * 13 + 5);
+  ASSERT_EQ(d().link().WriteTargetMemory(out.data(), 500, Addr(0x8200)), err::kOk);
+  EXPECT_EQ(Read(0x8200, 500), out);
+  auto report = board->Take();
+  EXPECT_GT(report.Count("fault.corrupt"), 0);
+  EXPECT_GT(report.Count("fault.drop"), 0);
+  EXPECT_GT(report.Count("fault.console"), 0);
+  EXPECT_EQ(report.Count("exchanges"), report.Count("request.GET_STATUS") + report.Count("request.READ_MEM") +
+                                           report.Count("request.WRITE_MEM") + report.Count("request.READ_REGS") +
+                                           report.Count("request.WRITE_REGS"));
+  EXPECT_NE(DataText().find("qxemu: noise"), std::string::npos);
+  if (::testing::Test::HasFailure()) {
+    std::ifstream in(dir / "qxemu.summary");
+    std::cerr << in.rdbuf();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Images, MonitorBoard, ::testing::ValuesIn(kImages),

@@ -22,19 +22,38 @@ constexpr std::size_t kAdapterBuffer = 4096;
 
 }  // namespace
 
+FirmwareSession::FirmwareSession(Pty& pty, FirmwareTarget& machine, LineTiming timing, ReportFiles reports,
+                                 const FaultPlan& faults)
+    : pty_(pty),
+      machine_(machine),
+      timing_(timing),
+      to_chip_(timing),
+      reports_(std::move(reports)),
+      line_(
+          faults,
+          [this](const std::vector<std::uint8_t>& bytes) {
+            line_.summary().board_bytes += bytes.size();
+            pty_.WriteAll(bytes, SignalFlags::quit);
+          },
+          [this] { return pty_.SendBreak() == 0; }),
+      start_(std::chrono::steady_clock::now()) {}
+
 void FirmwareSession::ReadHost() {
   std::array<std::uint8_t, 256> buffer;
   while (to_chip_.Size() < kHostAhead) {
     std::size_t n = pty_.Read(buffer);
     if (n == 0) return;
-    for (std::size_t i = 0; i < n; ++i) to_chip_.Push(buffer[i]);
-    host_bytes_ += n;
+    line_.summary().host_bytes += n;
+    for (std::size_t i = 0; i < n; ++i) {
+      to_chip_.Push(buffer[i]);
+      line_.FromHost(buffer[i]);
+    }
   }
 }
 
 void FirmwareSession::DeliverToChip() {
   std::uint8_t byte;
-  while (to_chip_.Take(machine_.cycles(), byte)) machine_.chip().Receive(byte);
+  while (to_chip_.Take(machine_.cycles(), byte)) machine_.Receive(byte);
 }
 
 // A USB serial adapter passes on what the chip sent once the line has been
@@ -42,12 +61,11 @@ void FirmwareSession::DeliverToChip() {
 // its last byte left the chip.
 void FirmwareSession::SendToHost() {
   std::size_t before = held_.size();
-  while (std::optional<std::uint8_t> byte = machine_.chip().TakeSent()) held_.push_back(*byte);
+  while (std::optional<std::uint8_t> byte = machine_.TakeSent()) held_.push_back(*byte);
   if (held_.size() != before) last_sent_ = machine_.cycles();
   if (held_.empty()) return;
   if (held_.size() < kAdapterBuffer && machine_.cycles() - last_sent_ < timing_.LatencyCycles()) return;
-  board_bytes_ += held_.size();
-  pty_.WriteAll(held_, SignalFlags::quit);
+  line_.FromBoard(held_);
   held_.clear();
 }
 
@@ -80,17 +98,8 @@ int FirmwareSession::Serve() {
 
 void FirmwareSession::WriteReports(bool at_exit) {
   SignalFlags::dump = 0;
-  const std::vector<std::uint8_t> image = machine_.memory().Image();
-  if (!reports_.dump.empty() && !WriteFileAtomically(reports_.dump, image.data(), image.size()))
-    std::fprintf(stderr, "qxemu: cannot write %s\n", reports_.dump.c_str());
-  std::string text = "host_bytes " + std::to_string(host_bytes_) + "\nboard_bytes " +
-                     std::to_string(board_bytes_) + "\nline " + pty_.Settings().Text() + "\n";
-  if (!reports_.summary.empty()) {
-    if (!WriteFileAtomically(reports_.summary, text.data(), text.size()))
-      std::fprintf(stderr, "qxemu: cannot write %s\n", reports_.summary.c_str());
-  } else if (at_exit) {
-    std::fputs(text.c_str(), stderr);
-  }
+  line_.summary().line = pty_.Settings();
+  WriteReportFiles(reports_.summary, reports_.dump, line_.summary(), machine_.Image(), at_exit);
 }
 
 }  // namespace qxemu

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "faults.h"
 #include "firmware_board.h"
+#include "firmware_line.h"
 #include "pty.h"
 #include "serial_line.h"
 
@@ -23,13 +25,13 @@ struct ReportFiles {
 
 class FirmwareSession {
  public:
-  FirmwareSession(Pty& pty, FirmwareMachine& machine, LineTiming timing, ReportFiles reports)
-      : pty_(pty), machine_(machine), timing_(timing), to_chip_(timing), reports_(std::move(reports)),
-        start_(std::chrono::steady_clock::now()) {}
+  FirmwareSession(Pty& pty, FirmwareTarget& machine, LineTiming timing, ReportFiles reports,
+                  const FaultPlan& faults);
 
   // Runs until a signal ends qxemu; the exit status.
   int Serve();
-  // The memory as the CPU sees it, and the line's byte counts.
+  // The memory as the CPU sees it, and the counts of the line: requests,
+  // replies, faults and console bytes, as the built-in monitor keeps them.
   void WriteReports(bool at_exit);
 
  private:
@@ -39,11 +41,11 @@ class FirmwareSession {
   void WaitForWallClock();
 
   Pty& pty_;
-  FirmwareMachine& machine_;
+  FirmwareTarget& machine_;
   LineTiming timing_;
   HostToChip to_chip_;
   ReportFiles reports_;
-  std::uint64_t host_bytes_ = 0, board_bytes_ = 0;
+  FirmwareLine line_;
   std::vector<std::uint8_t> held_;  // sent by the chip, not yet passed to the host
   std::uint64_t last_sent_ = 0;     // the cycle the chip last sent a byte
   std::chrono::steady_clock::time_point start_;  // when the CPU's cycle 0 was
