@@ -8,13 +8,14 @@
 # Usage: play_symbols.sh PLAY_COMMANDS [RUNS]
 set -eu
 play=$1
-runs=${2:-5}
+runs=${2:-7}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # Names SYM_0000000.. (11 characters and a terminator each); addresses
-# spread over the whole space, written as the converters write them.  ORDER is address (as converters write
-# them), random, or same (the baseline: every line defines SYM).
+# spread over the whole space, written as the converters write them.
+# ORDER is address (as converters write them), random, or same (the
+# baseline: every line defines SYM).
 commands() {
   LC_ALL=C awk -v n="$1" -v order="$2" 'BEGIN { x = 12345
     for (i = 0; i < n; i++) {
@@ -24,27 +25,23 @@ commands() {
       else printf "DEF SYM_%07d 0%X\n", i, a } }' >"$work/$1-$2.cmd"
 }
 
-# The fastest of RUNS plays: "cpu-seconds wall-seconds peak-kilobytes", the
-# processor time and the wall-clock time of the play as play_commands
-# reports them, and the process's peak memory.
-measure() {
-  i=0
-  : >"$work/runs.txt"
-  while [ "$i" -lt "$runs" ]; do
-    /usr/bin/time -v -o "$work/time.txt" "$play" "$work/$1-$2.cmd" >"$work/play.txt"
+# RUNS rounds, each playing every file once, so that a machine busy with
+# other work weighs on all of them alike; each file's fastest play counts:
+# "cpu-seconds wall-seconds peak-kilobytes", the processor time and the
+# wall-clock time of the play as play_commands reports them, and the
+# process's peak memory.
+specs="100000:address 200000:address 1000000:address 1000000:same 100000:random 200000:random"
+for spec in $specs; do commands "${spec%:*}" "${spec#*:}"; done
+i=0
+while [ "$i" -lt "$runs" ]; do
+  for spec in $specs; do
+    /usr/bin/time -v -o "$work/time.txt" "$play" "$work/${spec%:*}-${spec#*:}.cmd" >"$work/play.txt"
     kb=$(sed -n 's/.*Maximum resident set size (kbytes): //p' "$work/time.txt")
-    echo "$(cut -d' ' -f1,2 "$work/play.txt") $kb" >>"$work/runs.txt"
-    i=$((i + 1))
+    echo "${spec%:*} ${spec#*:} $(cut -d' ' -f1,2 "$work/play.txt") $kb" >>"$work/runs.txt"
   done
-  sort -n "$work/runs.txt" | head -1
-}
-
-for spec in "100000 address" "200000 address" "1000000 address" "1000000 same" \
-            "100000 random" "200000 random"; do
-  set -- $spec
-  commands "$1" "$2"
-  echo "$1 $2 $(measure "$1" "$2")" >>"$work/results.txt"
+  i=$((i + 1))
 done
+sort -k1,1n -k2,2 -k3,3n "$work/runs.txt" | awk '!seen[$1 " " $2]++' >"$work/results.txt"
 
 awk 'function field(n, o, f) { return value[n " " o, f] }
   { value[$1 " " $2, "cpu"] = $3; value[$1 " " $2, "wall"] = $4; value[$1 " " $2, "kb"] = $5 }
