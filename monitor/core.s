@@ -37,11 +37,17 @@
         .if     BANKED
         .globl  bank_pages, bank_map, bank_unmap
         .endif
+        .if     Z180
+        .globl  z180_entry, z180_map, z180_unmap, z180_stop, reset, save_back
+        .endif
 
         .text
 ; ---------------------------------------------------------------- page zero
 image:
-        .if     ROM_IMAGE
+        .if     Z180
+        push    af                      ; a trap comes here too: keep AF
+        jp      z180_entry
+        .elseif ROM_IMAGE
         di
         jp      reset
         .else
@@ -143,6 +149,7 @@ save_at:
         ld      (ws_hl), hl
         ld      hl, 0
 save:   ld      (ws_back), hl
+save_back:                              ; with ws_back already set (a trap)
         push    af
         pop     hl                      ; H: stop state, L: flags with P/V
         ld      a, h
@@ -181,6 +188,9 @@ save:   ld      (ws_back), hl
         .if     HOST_STOP
         call    ser_stop                ; the chip is the monitor's again
         .endif
+        .if     Z180
+        call    z180_stop               ; PG from the MMU
+        .endif
         ld      a, 0xfa                 ; the stop frame: the register block
         ld      hl, ws_block
         ld      b, 28
@@ -200,6 +210,18 @@ reset:
         jr      z, 1b
         ld      a, 1
         out     (c), a
+        .endif
+        .if     Z180                    ; likewise the MMU, which at reset
+        ld      a, 0xc0                 ; shows flash everywhere
+        out0    (0x3f), a               ; ICR: the internal I/O to C0h
+        ld      a, 0xf8
+        out0    (0xc0+0x3a), a          ; CBAR: bank area from 8000h, common area 1 from F000h
+        ld      a, 0xf0
+        out0    (0xc0+0x38), a          ; CBR: common area 1 at physical FF000h
+        ld      a, 0x78
+        out0    (0xc0+0x39), a          ; BBR: the bank area at physical 80000h
+        ld      a, ws_marked
+        ld      (ws_mark), a
         .endif
         ld      sp, ws_stack
         ld      a, 1
@@ -231,6 +253,9 @@ reset:
         .if     BANKED
         ld      a, (bank_pages+2)       ; the window's page
         ld      (ws_pg), a
+        .endif
+        .if     Z180
+        call    z180_stop
         .endif
         call    ser_init
 
@@ -440,12 +465,16 @@ map_request:
 map_page:
         .if     BANKED
         jp      bank_map
+        .elseif Z180
+        jp      z180_map
         .else
         ret
         .endif
 unmap:
         .if     BANKED
         jp      bank_unmap
+        .elseif Z180
+        jp      z180_unmap
         .else
         ret
         .endif

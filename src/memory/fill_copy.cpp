@@ -7,8 +7,8 @@
 
 #include "core/commands.h"
 #include "core/debugger.h"
+#include "core/termination.h"
 #include "expr/nexpr.h"
-#include "link/break_flag.h"
 #include "link/link.h"
 #include "memory/memory_commands.h"
 #include "ui/window_system.h"
@@ -45,7 +45,7 @@ Status CmdFill(Debugger& d, const char* args) {
   std::fill(buffer.begin(), buffer.end(), static_cast<std::uint8_t>(value));
   if (length > 0) wprintf(d.DataWindow, "\n");
   for (unsigned remaining = length; remaining > 0;) {
-    if (BreakFlag) return err::kAborted;
+    if (StopRequested(d)) return err::kAborted;
     ShowWriting(d, address);
     unsigned n = std::min(remaining, block);
     status = d.link().WriteTargetMemory(buffer.data(), n, address);
@@ -72,7 +72,7 @@ Status CmdCopy(Debugger& d, const char* args) {
   std::vector<std::uint8_t>& buffer = d.memory().TransferBuffer(static_cast<int>(block));
   if (length > 0) wprintf(d.DataWindow, "\n");
   for (unsigned remaining = length; remaining > 0;) {
-    if (BreakFlag) return err::kAborted;
+    if (StopRequested(d)) return err::kAborted;
     unsigned n = std::min(remaining, block);
     status = d.link().ReadTargetMemory(buffer.data(), n, source);
     if (status != err::kOk) return status;

@@ -114,3 +114,11 @@ spin_int:
 spin_int_loop:
         inc     hl
         jr      spin_int_loop
+
+; An opcode the Z180 does not define: ED 77.
+trap:   ld      a, 42h
+trap_at:
+        db      0edh, 077h
+trap_done:
+        nop
+        jr      trap_done

@@ -49,7 +49,7 @@ TEST_F(CodeViewTest, MixedModeShowsALineOfThreeInstructions) {
   const std::string path =
       Write("prog.asm", "; head\nstart: nop / ld a,5 / inc a\n; note one\n; note two\nstop: halt\n");
   Poke(0x100, {0x00, 0x3E, 0x05, 0x3C, 0x76});
-  for (const std::string line : {"FILE " + path, std::string("LINE 2 0100"),
+  for (const std::string& line : {"FILE " + path, std::string("LINE 2 0100"),
                                  std::string("LINE 5 0104"), std::string("Mode 1")})
     ASSERT_EQ(Run(line), err::kOk);
   ASSERT_EQ(Run("Source 0100"), err::kOk);
@@ -86,7 +86,7 @@ TEST_F(CodeViewTest, SourceModeFollowsTheLineTableAcrossFiles) {
   const std::string a = Write("a.asm", "a1\na2\na3\n");
   const std::string b = "b.asm";  // never written: cannot be opened
   Poke(0x100, std::vector<std::uint8_t>(16, 0x00));
-  for (const std::string line :
+  for (const std::string& line :
        {"FILE " + a, std::string("LINE 1 0102"), std::string("LINE 2 0104"), "FILE " + b,
         std::string("LINE 7 0106"), std::string("LINE 9 0107"), std::string("Mode 2")})
     ASSERT_EQ(Run(line), err::kOk);

@@ -24,7 +24,7 @@ TEST_F(FileViewTest, SourceRowsShowTheirAddressesAndThePCRow) {
   const std::string path = Write("prog.asm", "start: nop\n; no code\nbank: nop\n");
   d().link().MappedLow = 0x8000;
   d().link().MappedHigh = 0xBFFF;
-  for (const std::string line : {"FILE " + path, std::string("LINE 1 0100"),
+  for (const std::string& line : {"FILE " + path, std::string("LINE 1 0100"),
                                  "FILE " + path + " 02:8000", std::string("LINE 3 0")})
     ASSERT_EQ(Run(line), err::kOk) << line;
   SetPC(0x100);
@@ -51,7 +51,7 @@ TEST_F(FileViewTest, SourceRowsShowTheirAddressesAndThePCRow) {
 
 TEST_F(FileViewTest, BreakpointMarkComesWithoutRedrawingTheWindow) {
   const std::string path = Write("prog.asm", "a: nop\nb: nop\nc: nop\n");
-  for (const std::string line : {"FILE " + path, std::string("LINE 1 0100"),
+  for (const std::string& line : {"FILE " + path, std::string("LINE 1 0100"),
                                  std::string("LINE 2 0101"), std::string("LINE 3 0102")})
     ASSERT_EQ(Run(line), err::kOk);
   ASSERT_EQ(Run("View " + path), err::kOk);
