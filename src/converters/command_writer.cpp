@@ -1,5 +1,6 @@
 #include "command_writer.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <filesystem>
 #include <vector>
@@ -32,6 +33,14 @@ std::string RelativeToHere(const std::string& name) {
   return path.lexically_normal().lexically_relative(here).string();
 }
 
+__attribute__((format(printf, 1, 2))) std::string FormatLine(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::string line = Format(format, args);
+  va_end(args);
+  return line;
+}
+
 }  // namespace
 
 void Reporter::Warn(const char* format, ...) const {
@@ -47,18 +56,22 @@ bool CommandWriter::Write(const char* format, ...) {
   va_start(args, format);
   std::string line = Format(format, args);
   va_end(args);
+  Flush();
   if (!Emit(line)) return false;
   ++entries_;
   return true;
 }
 
+bool CommandWriter::Fits(const std::string& line) {
+  if (line.size() <= kLongestCommandLine) return true;
+  reporter_.Warn("line left out: %zu characters, the debugger reads %zu: %.40s...", line.size(),
+                 kLongestCommandLine, line.c_str());
+  warned_ = true;
+  return false;
+}
+
 bool CommandWriter::Emit(const std::string& line) {
-  if (line.size() > kLongestCommandLine) {
-    reporter_.Warn("line left out: %zu characters, the debugger reads %zu: %.40s...",
-                   line.size(), kLongestCommandLine, line.c_str());
-    warned_ = true;
-    return false;
-  }
+  if (!Fits(line)) return false;
   std::fputs(line.c_str(), out_);
   std::fputc('\n', out_);
   return true;
@@ -72,10 +85,31 @@ bool CommandWriter::FitsAddress(const char* name, unsigned long value) {
 }
 
 bool CommandWriter::Symbol(const char* format, const char* name, unsigned long value) {
-  return IsSymbolName(name) && FitsAddress(name, value) && Write(format, name, value);
+  if (!IsSymbolName(name) || !FitsAddress(name, value)) return false;
+  std::string line = FormatLine(format, name, value);
+  if (!Fits(line)) return false;
+  std::string folded = name;
+  ToUpper(folded);
+  pending_.push_back({value, std::move(folded), std::move(line)});
+  ++entries_;
+  return true;
+}
+
+void CommandWriter::Flush() {
+  std::vector<const std::string*> names;
+  for (const PendingSymbol& symbol : pending_) names.push_back(&symbol.folded);
+  std::sort(names.begin(), names.end(), [](auto* a, auto* b) { return *a < *b; });
+  auto twice = std::adjacent_find(names.begin(), names.end(), [](auto* a, auto* b) { return *a == *b; });
+  if (twice == names.end()) {
+    std::stable_sort(pending_.begin(), pending_.end(),
+                     [](const PendingSymbol& a, const PendingSymbol& b) { return a.value < b.value; });
+  }
+  for (const PendingSymbol& symbol : pending_) Emit(symbol.line);
+  pending_.clear();
 }
 
 bool CommandWriter::File(const std::string& name, std::string_view rest) {
+  Flush();
   std::string tail(rest);
   in_refused_file_ = false;
   if (std::string line = "FILE " + name + tail; line.size() <= kLongestCommandLine) {
@@ -106,6 +140,7 @@ bool CommandWriter::Line(const char* format, unsigned long number, unsigned long
 }
 
 void CommandWriter::Finish(const char* input) {
+  Flush();
   if (entries_ == 0) {
     reporter_.Warn("no symbols or lines found in %s", input);
     warned_ = true;

@@ -9,11 +9,19 @@
 // too long names the file relative to the current directory instead when
 // that fits; a FILE line that cannot be written takes its LINE lines with it,
 // since they would land in the file before it.
+//
+// The symbols of a run of Symbol lines are written in address order, which
+// the debugger's table takes without moving what it holds.  The sort is
+// stable, and among equal addresses the table keeps the newest first, so
+// it ends up exactly as with the lines as they came.  A run that defines
+// one name twice (in any letter case) is written as it came: there the
+// order decides which definition stays.
 #pragma once
 
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qxconv {
 
@@ -42,8 +50,11 @@ class CommandWriter {
   // "DEF"-like line for symbol `name`: `format` has a %s for the name and a
   // %lx or %lX for the value.  A name the debugger would refuse is left out
   // without a word (listings hold many words that only look like symbols);
-  // a value above FFFF is left out with a warning.
+  // a value above FFFF is left out with a warning.  The line is written by
+  // the next line of another kind, or by Flush.
   bool Symbol(const char* format, const char* name, unsigned long value);
+  // Writes the symbols of the run so far, in address order.
+  void Flush();
   // True when `value` fits a 16-bit address; otherwise warns that symbol
   // `name` is left out.
   bool FitsAddress(const char* name, unsigned long value);
@@ -61,16 +72,25 @@ class CommandWriter {
   long Entries() const { return entries_; }
   // Ends the warnings of a classic converter's run: warns when `input`
   // yielded no symbol and no line, and closes the last warning's line.
+  // Writes the symbols of the last run first.
   void Finish(const char* input);
 
  private:
   bool Emit(const std::string& line);
+  bool Fits(const std::string& line);
+
+  struct PendingSymbol {
+    unsigned long value;
+    std::string folded;  // the name in upper case
+    std::string line;
+  };
 
   std::FILE* out_;
   Reporter reporter_;
   long entries_ = 0;
   bool warned_ = false;
   bool in_refused_file_ = false;
+  std::vector<PendingSymbol> pending_;
 };
 
 }  // namespace qxconv

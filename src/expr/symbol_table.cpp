@@ -1,7 +1,6 @@
 #include "expr/symbol_table.h"
 
 #include <cstring>
-#include <functional>
 #include <limits>
 
 #include "core/allocator.h"
@@ -12,8 +11,6 @@
 namespace quarx {
 namespace {
 
-char Folded(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 // The sort key of the table: offset first, then page.
 bool Before(TargetAddress a, TargetAddress b) {
   return a.offset != b.offset ? a.offset < b.offset : a.page < b.page;
@@ -21,23 +18,25 @@ bool Before(TargetAddress a, TargetAddress b) {
 
 }  // namespace
 
-Symbols::Symbols(Debugger& d) : d_(d), names_(d.alloc()) {}
-
-std::size_t Symbols::FoldedHash::operator()(std::string_view name) const {
-  std::size_t hash = 14695981039346656037ull;  // FNV-1a over the upper-case spelling
-  for (char c : name) hash = (hash ^ static_cast<unsigned char>(Folded(c))) * 1099511628211ull;
-  return hash;
-}
-
-bool Symbols::FoldedEqual::operator()(std::string_view a, std::string_view b) const {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (Folded(a[i]) != Folded(b[i])) return false;
-  return true;
-}
+Symbols::Symbols(Debugger& d) : d_(d), names_(d.alloc()), byName_(d.alloc()) {}
 
 int Symbols::LowerBound(TargetAddress address) const {
-  int low = 0, high = Count();
+  return LowerBoundIn(address, 0, Count());
+}
+
+// LowerBound for an insertion: a converter's names come in address order,
+// so the place is at or near the end, and the search starts there with
+// steps that double.
+int Symbols::InsertionPoint(TargetAddress address) const {
+  int high = Count(), low = high - 1;
+  for (int step = 1; low >= 0 && !Before(records_[low].address, address); step *= 2) {
+    high = low;
+    low -= step;
+  }
+  return LowerBoundIn(address, low < 0 ? 0 : low + 1, high);
+}
+
+int Symbols::LowerBoundIn(TargetAddress address, int low, int high) const {
   while (low < high) {
     int middle = low + (high - low) / 2;
     if (Before(records_[middle].address, address))
@@ -58,12 +57,11 @@ int Symbols::IndexOf(const char* name, TargetAddress address) const {
 
 SymbolLookup Symbols::FindSymbolByName(std::string_view name) const {
   int best = -1;
-  auto [first, last] = byName_.equal_range(name);
-  for (auto it = first; it != last; ++it) {
-    if (CaseSensitive != 0 && it->first != name) continue;
-    int index = IndexOf(it->first.data(), it->second);
+  byName_.ForEach(name, [&](const char* stored, TargetAddress address) {
+    if (CaseSensitive != 0 && std::string_view(stored) != name) return;
+    int index = IndexOf(stored, address);
     if (best < 0 || index < best) best = index;
-  }
+  });
   return {best >= 0, best};
 }
 
@@ -108,12 +106,7 @@ Status Symbols::Grow() {
 }
 
 void Symbols::Unindex(const SymbolRecord& record) {
-  auto [first, last] = byName_.equal_range(std::string_view(record.name, record.nameLength));
-  for (auto it = first; it != last; ++it)
-    if (it->first.data() == record.name) {
-      byName_.erase(it);
-      break;
-    }
+  byName_.Erase(std::string_view(record.name, record.nameLength));
   if (record.kind == kBaseSymbol) {
     auto base = bases_.find({record.address.page, record.address.offset});
     if (base != bases_.end() && --base->second == 0) bases_.erase(base);
@@ -132,8 +125,9 @@ Status Symbols::AddSymbol(std::string_view name, TargetAddress address, std::uin
   char text[kMaxSymbolName + 1];
   std::memcpy(text, name.data(), name.size());
   if (CaseSensitive == 0)
-    for (std::size_t i = 0; i < name.size(); ++i) text[i] = Folded(text[i]);
+    for (std::size_t i = 0; i < name.size(); ++i) text[i] = NameIndex::Folded(text[i]);
   name = std::string_view(text, name.size());
+  if (!byName_.Reserve(count_ + 1)) return err::kOutOfMemory;
   NormalizeAddress(d_, address);  // keeps the sort order whatever the caller passed
 
   const char* stored;
@@ -143,7 +137,7 @@ Status Symbols::AddSymbol(std::string_view name, TargetAddress address, std::uin
   } else if ((stored = names_.Store(name)) == nullptr) {
     return err::kOutOfMemory;
   }
-  int position = FindSymbolByValue(address, LookupExact).index;
+  int position = InsertionPoint(address);
   if (count_ == capacity_)
     if (Status status = Grow(); status != err::kOk) return status;
   std::memmove(records_ + position + 1, records_ + position,
@@ -151,7 +145,7 @@ Status Symbols::AddSymbol(std::string_view name, TargetAddress address, std::uin
   auto length = static_cast<std::uint8_t>(std::strlen(stored));
   records_[position] = {length, kind, address, stored};
   ++count_;
-  byName_.emplace(std::string_view(stored, length), address);
+  byName_.Insert(std::string_view(stored, length), address);
   if (kind == kBaseSymbol) ++bases_[{address.page, address.offset}];
   ++changes_;
   return err::kOk;
@@ -206,7 +200,7 @@ void Symbols::ClearSymbols() {
   names_.Clear();
   records_ = nullptr;
   count_ = capacity_ = 0;
-  byName_.clear();
+  byName_.Clear();
   bases_.clear();
   ++changes_;
 }

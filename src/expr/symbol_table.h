@@ -9,17 +9,19 @@
 // give (the first match by name, the insertion point among equal addresses,
 // the nearest base symbol below on the same page); a hash index by name and
 // an ordered index of the base symbols make that fast for large tables.
+// Names that arrive in address order, as converters write them, are
+// appended without moving the records already there.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 #include <map>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 
 #include "core/name_pool.h"
 #include "core/status.h"
+#include "expr/name_index.h"
 #include "link/target_address.h"
 
 namespace quarx {
@@ -99,22 +101,14 @@ class Symbols {
   char AddressText[12] = {};
 
  private:
-  // Name keys match ignoring letter case, so one key holds every spelling
-  // the case rule may have to choose among.
-  struct FoldedHash {
-    std::size_t operator()(std::string_view name) const;
-  };
-  struct FoldedEqual {
-    bool operator()(std::string_view a, std::string_view b) const;
-  };
-  using NameIndex =
-      std::unordered_multimap<std::string_view, TargetAddress, FoldedHash, FoldedEqual>;
   // Base symbols by (page, offset), with how many share that address.
   using BaseIndex = std::map<std::pair<std::uint8_t, std::uint16_t>, int>;
 
   Status Grow();
   int IndexOf(const char* name, TargetAddress address) const;
   int LowerBound(TargetAddress address) const;
+  int InsertionPoint(TargetAddress address) const;
+  int LowerBoundIn(TargetAddress address, int low, int high) const;
   int CoveringCandidate(TargetAddress address, int stop) const;
   void RemoveAt(int index);
   void Unindex(const SymbolRecord& record);

@@ -128,6 +128,7 @@ std::string Entries(const char* line, char filler) {
   std::FILE* out = open_memstream(&text, &size);
   qxconv::CommandWriter writer(out, qxconv::Reporter{stderr, "test"});
   qxconv::WriteSymbolEntries(line, filler, writer);
+  writer.Flush();
   std::fclose(out);
   std::string result(text, size);
   std::free(text);
@@ -136,7 +137,8 @@ std::string Entries(const char* line, char filler) {
 
 TEST(SymbolEntries, WritesEachEntryInOrder) {
   EXPECT_EQ(Entries("ALPHA-----0100  BETA------0A20\n", '-'), "DEF ALPHA 0100\nDEF BETA 0a20\n");
-  EXPECT_EQ(Entries("\f LOOP = 0123   COUNT = 0010\n", '='), "DEF LOOP 0123\nDEF COUNT 010\n");
+  // Written in address order.
+  EXPECT_EQ(Entries("\f LOOP = 0123   COUNT = 0010\n", '='), "DEF COUNT 010\nDEF LOOP 0123\n");
   // A name the debugger refuses is left out; the entries after it still count.
   EXPECT_EQ(Entries("12 0AD  NEXT-0001\n", '-'), "DEF NEXT 01\n");
   EXPECT_EQ(Entries("NAME----\n", '-'), "");

@@ -50,10 +50,11 @@ TEST(CommandFile, WritesWhatTheDebuggerPlaysToTheEnd) {
     out.AddLine("main.c", 70000, 0x301);
     out.AddLine("main.c", 20, 0x10000);
   });
+  // The symbols in address order.
   EXPECT_EQ(text,
+            "DEF twice 02\n"
             "DEF start 0100\n"
             "DEF A000 0A000\n"
-            "DEF twice 02\n"
             "FILE main.c\n"
             "LINE 12 10E\n"
             "LINE 13 114\n"

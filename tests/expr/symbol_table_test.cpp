@@ -131,7 +131,7 @@ TEST_F(SymbolTableTest, PoolBlocksRollOverAndAllIsReleased) {
               err::kOk);
     EXPECT_EQ(symbols().PoolBlocks(), i < 12 ? 1 : 2);
   }
-  EXPECT_EQ(alloc.BlocksOutstanding, before + 3);  // the array and two blocks
+  EXPECT_EQ(alloc.BlocksOutstanding, before + 4);  // the array, the name index and two blocks
   Def("ANOTHER 1");  // fits the rest of the newest block
   EXPECT_EQ(symbols().PoolBlocks(), 2);
   EXPECT_EQ(Find(name.c_str()), 13);  // ANOTHER went in before it
@@ -172,6 +172,31 @@ TEST_F(SymbolTableTest, OutOfMemoryLeavesTheTableAsItWas) {
   alloc.ReportStream = stderr;
   alloc.MemoryErrors = 0;
   std::fclose(quiet);
+}
+
+TEST_F(SymbolTableTest, NameIndexOutOfMemoryLeavesTheTableAsItWas) {
+  // 192 names fill the first name index to three quarters; the array of
+  // records still has room for 256.
+  for (int i = 0; i < 192; ++i) {
+    char text[20];
+    std::snprintf(text, sizeof text, "R%d %X", i, i);
+    Def(text);
+  }
+  Allocator& alloc = d().alloc();
+  std::FILE* quiet = std::tmpfile();
+  alloc.ReportStream = quiet;
+  alloc.HeapAlloc = [](std::size_t) -> void* { return nullptr; };
+  EXPECT_EQ(DefineSymbol(d(), kOrdinarySymbol, "ONE_TOO_MANY 1"), err::kOutOfMemory);
+  EXPECT_EQ(alloc.MemoryErrors, 1);
+  alloc.HeapAlloc = std::malloc;
+  alloc.ReportStream = stderr;
+  alloc.MemoryErrors = 0;
+  std::fclose(quiet);
+  EXPECT_EQ(symbols().Count(), 192);
+  EXPECT_EQ(Find("ONE_TOO_MANY"), -1);
+  for (int i = 0; i < 192; ++i) EXPECT_EQ(Find(("R" + std::to_string(i)).c_str()), i);
+  Def("ONE_TOO_MANY 1");
+  EXPECT_EQ(Find("ONE_TOO_MANY"), 1);  // the newest at its address
 }
 
 TEST_F(SymbolTableTest, RemoveSymbol) {

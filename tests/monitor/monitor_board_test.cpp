@@ -74,6 +74,11 @@ const Image kImages[] = {
      k512kWindow},
     {"AsciSc126", "asci-sc126", {"--board", "sc126", "--rom", MONITOR_IMAGES "/monitor-asci-sc126.bin"}, 0x0000,
      true, kZ180Window, false, false, "Z180"},
+    // Behind a USB serial adapter that holds the board's bytes until the line
+    // has been quiet for its 16 ms latency timer.
+    {"AciaRomLatency", "acia-rom",
+     {"--board", "rc2014", "--serial", "acia", "--rom", MONITOR_IMAGES "/monitor-acia-rom.bin", "--latency", "16"},
+     0x0000, true, kNoWindow, false, true},
 };
 
 void PrintTo(const Image& image, std::ostream* out) { *out << image.name; }

@@ -53,6 +53,28 @@ TEST(Protocol, MemoryWritesReadBackAndWrapAtTheTop) {
   EXPECT_EQ(peer.ReadMem(0x12, 0x1234, 3), Bytes(pattern.begin(), pattern.begin() + 3));
 }
 
+// Bytes paced at the line's rate both ways, written out in runs as the clock
+// allows, and a turnaround before every reply: whole frames still come back
+// intact, one reply per request.
+TEST(Protocol, PacedLineWithTurnaroundCarriesWholeFrames) {
+  QxemuPeer peer({"--baud", "38400", "--latency", "3", "--buffer", "255"});
+  Bytes pattern;
+  for (int i = 0; i < 250; ++i) pattern.push_back(std::uint8_t(i * 13 + 5));
+  for (std::uint16_t at : {0x0100, 0x8000, 0xFF80}) {
+    peer.WriteMem(0, at, pattern);
+    EXPECT_EQ(peer.ReadMem(0, at, 250), pattern);
+  }
+  Bytes status = peer.Exchange(kGetStatus).data;
+  EXPECT_EQ(status.at(1), 255);
+  peer.Stop(SIGTERM);
+  // Each frame is its data and 3 bytes: writes of 3 + 250, reads of 4, the
+  // status request of none; replies of 1, 250 and the status.
+  const std::size_t host = 3 * (3 + 253) + 3 * (3 + 4) + 3;
+  const std::size_t board = 3 * (3 + 1) + 3 * (3 + 250) + 3 + status.size();
+  peer.ExpectCounts({{"exchanges", "7"}, {"bad_checksum", "0"}, {"noise_bytes", "0"}, {"resyncs", "0"},
+                     {"host_bytes", std::to_string(host)}, {"board_bytes", std::to_string(board)}});
+}
+
 TEST(Protocol, RegistersRoundTripAndStartClean) {
   QxemuPeer peer({"--pc", "0x4321", "--sp", "0xFF00"});
   Bytes start = peer.Registers();

@@ -85,6 +85,8 @@ TEST(Startup, BadCommandLinesAndFilesEndWithAMessage) {
       {{"--window", "0x9000,0x8000,2", "x"}, 1, "bad value for --window"},
       {{"--breakpoint", "CD38003800", "x"}, 1, "bad value for --breakpoint"},
       {{"--frobnicate", "x"}, 1, "unknown option --frobnicate"},
+      {{"--baud", "49", "x"}, 1, "bad value for --baud: 49"},
+      {{"--latency", "1001", "x"}, 1, "bad value for --latency: 1001"},
       {{"--buffer", "28", "--name", std::string(20, 'n'), "x"}, 1, "status reply would be 30 bytes, more than the 28"},
       {{"--name", std::string(120, 'n'), "x"}, 1, "would be 130 bytes, more than the 128"},
       {{"--hex", bad_hex, "x"}, 2, "prog.hex:1: checksum error"},

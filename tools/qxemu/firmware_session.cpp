@@ -17,6 +17,8 @@ namespace {
 constexpr std::uint64_t kSlicesPerSecond = 10000;
 // Bytes taken from the pty ahead of the line; the rest wait in the kernel.
 constexpr std::size_t kHostAhead = 512;
+// What a USB serial adapter holds before it passes bytes on regardless.
+constexpr std::size_t kAdapterBuffer = 4096;
 
 }  // namespace
 
@@ -28,7 +30,11 @@ FirmwareSession::FirmwareSession(Pty& pty, FirmwareTarget& machine, LineTiming t
       to_chip_(timing),
       reports_(std::move(reports)),
       line_(
-          faults, [this](const std::vector<std::uint8_t>& bytes) { pty_.WriteAll(bytes, SignalFlags::quit); },
+          faults,
+          [this](const std::vector<std::uint8_t>& bytes) {
+            line_.summary().board_bytes += bytes.size();
+            pty_.WriteAll(bytes, SignalFlags::quit);
+          },
           [this] { return pty_.SendBreak() == 0; }),
       start_(std::chrono::steady_clock::now()) {}
 
@@ -37,6 +43,7 @@ void FirmwareSession::ReadHost() {
   while (to_chip_.Size() < kHostAhead) {
     std::size_t n = pty_.Read(buffer);
     if (n == 0) return;
+    line_.summary().host_bytes += n;
     for (std::size_t i = 0; i < n; ++i) {
       to_chip_.Push(buffer[i]);
       line_.FromHost(buffer[i]);
@@ -49,10 +56,17 @@ void FirmwareSession::DeliverToChip() {
   while (to_chip_.Take(machine_.cycles(), byte)) machine_.Receive(byte);
 }
 
+// A USB serial adapter passes on what the chip sent once the line has been
+// quiet for its latency timer, so a reply reaches the host that much after
+// its last byte left the chip.
 void FirmwareSession::SendToHost() {
-  std::vector<std::uint8_t> bytes;
-  while (std::optional<std::uint8_t> byte = machine_.TakeSent()) bytes.push_back(*byte);
-  if (!bytes.empty()) line_.FromBoard(bytes);
+  std::size_t before = held_.size();
+  while (std::optional<std::uint8_t> byte = machine_.TakeSent()) held_.push_back(*byte);
+  if (held_.size() != before) last_sent_ = machine_.cycles();
+  if (held_.empty()) return;
+  if (held_.size() < kAdapterBuffer && machine_.cycles() - last_sent_ < timing_.LatencyCycles()) return;
+  line_.FromBoard(held_);
+  held_.clear();
 }
 
 // The CPU keeps to its own clock: when it has run ahead of the host's, the

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "faults.h"
 #include "firmware_board.h"
@@ -45,6 +46,8 @@ class FirmwareSession {
   HostToChip to_chip_;
   ReportFiles reports_;
   FirmwareLine line_;
+  std::vector<std::uint8_t> held_;  // sent by the chip, not yet passed to the host
+  std::uint64_t last_sent_ = 0;     // the cycle the chip last sent a byte
   std::chrono::steady_clock::time_point start_;  // when the CPU's cycle 0 was
 };
 

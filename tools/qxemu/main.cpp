@@ -18,6 +18,12 @@ using namespace qxemu;
 
 namespace {
 
+// A firmware board's line runs at 115200 baud unless --baud gives a rate.
+void TakeWire(const WireConfig& wire, LineTiming& timing) {
+  if (wire.baud != 0) timing.baud = wire.baud;
+  timing.latency_ms = wire.latency_ms;
+}
+
 // Loads every program file; the start address of the last HEX file that
 // names one, or nothing.  Returns false after reporting a bad file.
 bool LoadPrograms(const Options& options, Board& board, std::optional<std::uint16_t>& start) {
@@ -83,7 +89,7 @@ int ServeFirmware(const Options& options) {
     }
   }
   LineTiming timing;
-  timing.baud = f.baud;
+  TakeWire(options.wire, timing);
   std::unique_ptr<SerialChip> chip =
       MakeSerialChip(f.serial, f.serial_port.value_or(*DefaultSerialPort(f.serial)), timing.ByteCycles());
   FirmwareMachine machine(memory, *chip, options.pc.value_or(start));
@@ -95,7 +101,7 @@ int ServeZ180Board(const Options& options) {
   const FirmwareOptions& f = options.firmware;
   LineTiming timing;
   timing.clock_hz = Z180Machine::kClockHz;
-  timing.baud = f.baud;
+  TakeWire(options.wire, timing);
   Z180Machine machine(timing.ByteCycles());
   std::string error;
   std::optional<std::vector<std::uint8_t>> bytes = ReadBinaryFile(f.rom_image, error);

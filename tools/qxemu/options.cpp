@@ -261,11 +261,20 @@ const OptionEntry kOptions[] = {
     {"--serial", "CHIP", "the board's serial chip: acia (default), sio or 16550", SetSerial},
     {"--serial-port", "N", "the serial chip's base port (default: the chip's usual one)", SetSerialPort},
     {"--ram", "FILE@ADDR", "with --board: load a monitor image into RAM at ADDR and start there", SetRamImage},
-    {"--baud", "N", "with --board: the line's rate, 11 bits a byte (default 115200)",
+    {"--baud", "N", "the line's rate, 11 bits a byte, both ways (default: the built-in monitor's line "
+     "unpaced, a --board's 115200)",
      [](Options& o, const std::string& a) {
        auto v = ParseNumber(a, 4000000);
        if (!v || *v < 50) return false;
-       o.firmware.baud = unsigned(*v);
+       o.wire.baud = unsigned(*v);
+       return true;
+     }},
+    {"--latency", "MS", "turnaround in ms before each reply reaches the host, as a USB serial adapter "
+     "adds (0..1000, default 0)",
+     [](Options& o, const std::string& a) {
+       auto v = ParseNumber(a, 1000);
+       if (!v) return false;
+       o.wire.latency_ms = unsigned(*v);
        return true;
      }},
     {"--help", nullptr, "show this text", [](Options& o, const std::string&) { return o.help = true; }},

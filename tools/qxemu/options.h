@@ -9,6 +9,7 @@
 #include "board.h"
 #include "faults.h"
 #include "monitor.h"
+#include "wire.h"
 
 namespace qxemu {
 
@@ -25,7 +26,6 @@ struct FirmwareOptions {
   std::optional<std::uint8_t> serial_port;  // default: the chip's usual port
   std::string rom_image;                     // programmed into the ROM at 0000h
   std::optional<ProgramFile> ram_image;      // loaded into RAM before reset
-  unsigned baud = 115200;                    // the line's rate; 11 bits a byte
 };
 
 struct Options {
@@ -46,6 +46,9 @@ struct Options {
   bool help = false;
   bool z180 = false;  // --cpu z180: the built-in monitor's board has a Z180
   FirmwareOptions firmware;
+  // --baud and --latency: a firmware board's line runs at 115200 baud when
+  // no rate is given.
+  WireConfig wire;
 };
 
 // Parses argv; on a bad command line returns nothing and sets `error`.

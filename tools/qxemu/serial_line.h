@@ -14,7 +14,9 @@ namespace qxemu {
 struct LineTiming {
   std::uint64_t clock_hz = 7372800;
   unsigned baud = 115200;
+  unsigned latency_ms = 0;  // a USB adapter's latency timer on bytes to the host
   std::uint64_t ByteCycles() const { return clock_hz * 11 / baud; }
+  std::uint64_t LatencyCycles() const { return clock_hz * latency_ms / 1000; }
 };
 
 // Bytes the host sent that the line has not delivered to the chip yet.

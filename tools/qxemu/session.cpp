@@ -33,7 +33,8 @@ Session::Session(const Options& options, Pty& pty, Board& board, Cpu& cpu)
       board_(board),
       cpu_(cpu),
       monitor_(board, cpu, options.monitor, [this] { return RunProgram(); }),
-      reader_(options.monitor.buffer_size) {}
+      reader_(options.monitor.buffer_size),
+      wire_(options.wire) {}
 
 void Session::Trace(const std::string& text) const {
   if (options_.trace) std::fprintf(stderr, "qxemu: %s\n", text.c_str());
@@ -76,6 +77,8 @@ void Session::ReadLine(int timeout_ms) {
   // that floods the line cannot make the queue grow without limit.
   std::uint8_t buffer[512];
   if (std::size_t n = pty_.Read(buffer)) {
+    wire_.Received(n);
+    summary_.host_bytes += n;
     input_.insert(input_.end(), buffer, buffer + n);
     last_byte_ = Clock::now();
   }
@@ -126,6 +129,7 @@ void Session::OnRequest(const Frame& request) {
     Trace("request not answered: unknown code or data that does not fit it");
     return;
   }
+  wire_.Turnaround();
   // Console bytes of a PORT_OUT to the console port go out before its reply.
   FlushConsole();
   SendReply(request.code, *reply);
@@ -159,7 +163,10 @@ void Session::SendReply(std::uint8_t code, const std::vector<std::uint8_t>& data
   Send(frame);
 }
 
-void Session::Send(std::span<const std::uint8_t> bytes) { pty_.WriteAll(bytes, SignalFlags::quit); }
+void Session::Send(std::span<const std::uint8_t> bytes) {
+  summary_.board_bytes += bytes.size();
+  wire_.Send(pty_, bytes, SignalFlags::quit);
+}
 
 void Session::FlushConsole() {
   if (!board_.HasConsoleOutput()) return;

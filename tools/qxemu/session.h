@@ -17,6 +17,7 @@
 #include "options.h"
 #include "pty.h"
 #include "summary.h"
+#include "wire.h"
 
 namespace qxemu {
 
@@ -60,6 +61,7 @@ class Session {
   Summary summary_;
   std::optional<LineSettings> last_line_;
   int exit_status_ = kExitOk;
+  Wire wire_;
 };
 
 }  // namespace qxemu

@@ -19,6 +19,7 @@ constexpr Count kLineCounts[] = {
     {"exchanges", &Summary::exchanges},   {"unanswered", &Summary::unanswered},
     {"bad_checksum", &Summary::bad_checksum}, {"too_long", &Summary::too_long},
     {"noise_bytes", &Summary::noise_bytes}, {"resyncs", &Summary::resyncs},
+    {"host_bytes", &Summary::host_bytes},   {"board_bytes", &Summary::board_bytes},
 };
 constexpr Count kFaultCounts[] = {
     {"fault.corrupt", &Summary::fault_corrupt}, {"fault.drop", &Summary::fault_drop},

@@ -17,6 +17,7 @@ struct Summary {
   std::uint64_t too_long = 0;      // frames abandoned for a length above the buffer size
   std::uint64_t noise_bytes = 0;   // bytes below 0xF0 outside frames while stopped
   std::uint64_t resyncs = 0;       // partial frames dropped after the line went quiet
+  std::uint64_t host_bytes = 0, board_bytes = 0;  // read from the line, and written to it
   std::map<std::uint8_t, std::uint64_t> requests;  // good frames by code
   std::uint64_t fault_corrupt = 0, fault_drop = 0, fault_console = 0, fault_break = 0;
   std::uint64_t break_failed = 0;  // tcsendbreak refused

@@ -60,6 +60,7 @@ void CommandFile::AddLine(const std::string& file, std::uint32_t line, std::uint
 
 void CommandFile::Write(qxconv::CommandWriter& out) const {
   for (const auto& [name, value] : symbols_) out.Symbol("DEF %s 0%lX", name.c_str(), value);
+  out.Flush();
   for (unsigned file = 0; file < files_.size(); ++file) {
     if (!out.File(files_[file])) continue;
     for (const auto& [address, entry] : lines_) {

@@ -32,8 +32,10 @@ class CommandFile {
   // Source line `line` (1 = first line) of `file` starts at `address`.
   void AddLine(const std::string& file, std::uint32_t line, std::uint32_t address);
 
-  // Writes the DEF lines in the order the names first appeared, then for each
-  // source file a FILE line followed by its LINE lines in address order.
+  // Writes the DEF lines in address order (among equal addresses, and when
+  // two names differ only in letter case, in the order the names first
+  // appeared), then for each source file a FILE line followed by its LINE
+  // lines in address order.
   void Write(qxconv::CommandWriter& out) const;
 
  private:
