@@ -104,16 +104,24 @@ Status RunControl::RunTarget() {
 void RunControl::RestoreAfterFailedRun(Status status) {
   // Unless the run was abandoned with the target still running, the link
   // has just read the registers again: the target has stopped and takes
-  // its bytes back now.  A running target gets them once it answers.
-  if (status == err::kAborted)
-    RestoreLater();
-  else
+  // its bytes back now.  A running target gets them once it answers, and
+  // then shows where it stopped in place of "still running".
+  if (status != err::kAborted) {
     RestoreTarget();
+    return;
+  }
+  d_.link().ArmRecovery([this] {
+    const Status restored = RestoreTarget();
+    if (restored != err::kOk) return restored;
+    if (d_.link().ReadRegisters(d_.regs().block) == err::kOk) AfterStop(d_);
+    return err::kOk;
+  });
 }
 
 void RunControl::Refresh(Status status) {
   // A run abandoned with Ctrl-C leaves the target running: it cannot be
-  // read until it stops, and every row of the viewer would wait for it.
+  // read until it stops, and the status line says it runs.
+  if (status == err::kAborted && d_.link().TargetRunning()) return;
   if (status == err::kAborted && leftPlanted_ > 0)
     d_.regs().ShowRegisters(&d_.RegisterWindow);
   else

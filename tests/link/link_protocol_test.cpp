@@ -138,7 +138,7 @@ TEST_F(LinkProtocol, RetriesPrintTheRetryCountThenFail) {
   std::vector<std::string> lines;
   auto real = port->respond;
   port->respond = [&](const Bytes& r) {
-    lines.push_back(Text(d->CommandWindow));
+    if (r[0] == req::kReadRegs) lines.push_back(Text(d->CommandWindow));
     real(r);
   };
   RegisterBlock block{};
@@ -439,15 +439,19 @@ TEST_F(LinkProtocol, EveryFailedAttemptShowsTheAttemptsLeftThenTheErrorIsReturne
     std::vector<std::string> seen;  // before each attempt, then at the key wait
     auto look = [&] { seen.push_back(Text(d->CommandWindow)); };
     port->requests.clear();
-    port->respond = [&](const Bytes&) {
-      look();
+    port->respond = [&](const Bytes& r) {
+      if (r[0] == req::kReadRegs) look();
       port->Queue(c.reply);
     };
     console_->onReadKey = look;
     console_->PushKeys(" ");
     RegisterBlock block{};
     EXPECT_EQ(link().ReadRegisters(block), c.status);
-    EXPECT_EQ(port->requests.size(), 3u);
+    // Each attempt after a failed one waits for the reply to a GET_STATUS.
+    std::vector<std::uint8_t> codes;
+    for (const Bytes& r : port->requests) codes.push_back(r[0]);
+    EXPECT_EQ(codes, (std::vector<std::uint8_t>{req::kReadRegs, req::kGetStatus, req::kReadRegs,
+                                                req::kGetStatus, req::kReadRegs}));
     ASSERT_EQ(seen.size(), 4u);
     EXPECT_TRUE(RetryLines(seen[0]).empty());
     for (int left = 3; left >= 1; --left) {
