@@ -228,15 +228,15 @@ void SerialTransport::Resync(TextWindow* comm) {
 }
 
 // A target answers each request once, so when another frame follows a
-// reply at once, the first was a copy of an earlier reply and the last one
-// is the answer.
+// reply at once, the first was a copy of an earlier reply (of this request
+// or another) and the last one is the answer.
 void SerialTransport::TakeLaterCopies(Frame& reply, TextWindow* comm) {
   // Two bytes' time on the line, and at least a millisecond.
   const int wait = static_cast<int>((2 * kBitsPerByte * 1000 + baud_ - 1) / baud_);
   while (port_->SerialInputWaiting(std::max(wait, 1))) {
     Frame later;
     if (Receive(later, false, comm, kSilenceLimit) != err::kOk) return;
-    if (later.code == reply.code) reply = later;
+    reply = later;
   }
 }
 

@@ -2,12 +2,15 @@
 // framing and failure cases a real board cannot produce on demand.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <regex>
 #include <sstream>
+#include <thread>
 
 #include "link/break_flag.h"
 #include "link/requests.h"
 #include "link_fixture.h"
+#include "ui/keys.h"
 
 namespace quarx::test {
 namespace {
@@ -460,6 +463,83 @@ TEST_F(LinkProtocol, EveryFailedAttemptShowsTheAttemptsLeftThenTheErrorIsReturne
     }
     EXPECT_TRUE(RetryLines(Text(d->CommandWindow)).empty());  // the bars are back
   }
+}
+
+// The first READ_MEM is answered only after its time-out, so its reply
+// arrives ahead of the answer to whatever is sent next: that must not be
+// taken for the retry's answer.
+TEST_F(LinkProtocol, AReplyAfterItsTimeOutIsNotTakenForTheRetry) {
+  const Bytes late = WireFrame(req::kReadMem, Bytes(4, 0xEE));
+  int sent = 0;
+  port->respond = [&](const Bytes& r) {
+    if (++sent == 1) return;  // silence
+    if (sent == 2) port->Queue(late);
+    if (r[0] == req::kGetStatus) port->Queue(WireFrame(req::kGetStatus, {0, 128, 0, 0, 0, 0, 0, 1, 0xFF}));
+    if (r[0] == req::kReadMem) port->Queue(WireFrame(req::kReadMem, {1, 2, 3, 4}));
+  };
+  std::uint8_t bytes[4] = {};
+  ASSERT_EQ(link().ReadTargetMemory(bytes, 4, {0, 0x100}), err::kOk);
+  EXPECT_EQ(Bytes(bytes, bytes + 4), (Bytes{1, 2, 3, 4}));
+}
+
+// Console text without end resets the silence count with every byte; the
+// exchange still ends, each attempt and each wait between them at its
+// limit, long before the text would.
+TEST_F(LinkProtocol, EndlessConsoleTextCannotHoldAnExchange) {
+  int given = 0;
+  port->whenEmpty = [&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return ++given < 60000 ? int{'x'} : kSerialTimeout;
+  };
+  RegisterBlock block{};
+  EXPECT_EQ(link().ReadRegisters(block), err::kNoResponse);
+  EXPECT_LT(given, 20000);
+}
+
+// Ctrl-C during a run sends the stop request.  A target that answers it
+// sends its stop frame and the run ends as any other; one that runs on is
+// left running, and no request is sent into its program until the user
+// says it was stopped; the first answer then ends the running state.
+TEST_F(LinkProtocol, CtrlCAsksTheTargetToStopAndARunningTargetGetsNoRequests) {
+  const Bytes stop = WireFrame(req::kStop, {});
+  Bytes block(28, 0);
+  block[0] = 0x0C;
+  bool answersStop = true;
+  port->respond = [&](const Bytes& r) {
+    if (r == stop && answersStop) port->Queue(WireFrame(req::kRun, block));
+    if (r[0] == req::kReadRegs) port->Queue(WireFrame(req::kReadRegs, block));
+  };
+  RegisterBlock registers{};
+  BreakFlag = 1;
+  EXPECT_EQ(link().RunTarget(registers), err::kOk);
+  EXPECT_EQ(port->requests.back(), stop);
+  EXPECT_EQ(registers[0], 0x0C);
+  EXPECT_FALSE(link().TargetRunning());
+
+  answersStop = false;
+  EXPECT_EQ(link().RunTarget(registers), err::kAborted);
+  BreakFlag = 0;
+  EXPECT_TRUE(link().TargetRunning());
+  EXPECT_EQ(Row(d->StatusWindow.top).substr(20, 16), "(still running)\xC4");
+
+  const std::size_t sent = port->requests.size();
+  console_->PushKey(key::kEsc);
+  EXPECT_EQ(link().ReadRegisters(registers), err::kErrorText);
+  EXPECT_EQ(d->ErrorText, "Target still running: stop it with its NMI or reset button");
+  EXPECT_EQ(port->requests.size(), sent);
+  EXPECT_TRUE(link().TargetRunning());
+
+  // Enter, but the target does not answer: it may not be stopped at all.
+  auto respond = port->respond;
+  port->respond = nullptr;
+  console_->PushKey(key::kEnter);
+  EXPECT_EQ(link().ReadRegisters(registers), err::kNoResponse);
+  EXPECT_TRUE(link().TargetRunning());
+
+  port->respond = respond;
+  console_->PushKey(key::kEnter);
+  EXPECT_EQ(link().ReadRegisters(registers), err::kOk);
+  EXPECT_FALSE(link().TargetRunning());
 }
 
 TEST_F(LinkProtocol, ALongRunShowsItsTimeWhileRunningAndInTheDataWindowAfter) {

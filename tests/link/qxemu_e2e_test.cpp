@@ -57,6 +57,26 @@ TEST_F(Qxemu, ReadOf300BytesTakesThreeExchangesAndWraps) {
   EXPECT_EQ(low, out[256]);
 }
 
+// A reply that comes after the time-out, or after a copy of the reply
+// before it, is never taken for the answer to a later request: what is
+// read back is what was written, or the read fails.
+TEST_F(Qxemu, LateAndStaleRepliesAreNeverTakenForALaterRequest) {
+  for (const std::vector<std::string>& faults :
+       {std::vector<std::string>{"--fault-late", "3"}, {"--fault-stale", "1"}}) {
+    SCOPED_TRACE(faults[0]);
+    Start(faults);
+    ASSERT_EQ(ExecuteCommand(*d, "Version"), err::kOk);
+    std::vector<std::uint8_t> out(1024), in(1024);
+    for (int i = 0; i < 1024; ++i) out[i] = static_cast<std::uint8_t>(i + i / 128 * 0x35);
+    ASSERT_EQ(link().WriteTargetMemory(out.data(), 1024, {0, 0x100}), err::kOk);
+    ASSERT_EQ(link().ReadTargetMemory(in.data(), 1024, {0, 0x100}), err::kOk);
+    EXPECT_EQ(in, out);
+    const std::string late = faults[0] == "--fault-late" ? "fault.late" : "fault.stale";
+    EXPECT_GT(board->Take().Count(late), 3);
+    link().LinkClose();
+  }
+}
+
 TEST_F(Qxemu, WriteRegistersRefusedOnTypeMismatchSendsNothing) {
   Start();
   ASSERT_EQ(ExecuteCommand(*d, "Version"), err::kOk);
