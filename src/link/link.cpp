@@ -231,6 +231,7 @@ Status Link::RunTarget(RegisterBlock& block) {
   ShowRunState("(RUNNING)", true);
   d_.ui().Flush();
   txFrame.length = 0;
+  stopFrameLost_ = false;
   Status status = Request(req::kRun);
   if (status == err::kOk) {
     std::memcpy(block.data(), rxFrame.data, std::min<int>(rxFrame.length, RegisterBlockSize));
@@ -247,6 +248,7 @@ Status Link::RunTarget(RegisterBlock& block) {
   transport_->DiscardInput(2, 3);
   status = ReadRegisters(block);
   if (status != err::kOk) ShowRunState("(Unknown)", false);
+  stopFrameLost_ = status == err::kOk;
   return status;
 }
 

@@ -94,6 +94,9 @@ class Link {
   // only once the target's stop frame has come or the user says it was
   // stopped: anything else would reach the program as keys.
   bool TargetRunning() const { return targetRunning_; }
+  // True when the last RunTarget lost its stop frame and took the
+  // registers from reading them again.
+  bool StopFrameLost() const { return stopFrameLost_; }
 
   // Sends txFrame and receives rxFrame with the given attempts.
   Status Transact(int attempts);
@@ -114,6 +117,7 @@ class Link {
   bool simulation_ = false;
   std::function<Status()> recovery_;
   bool targetRunning_ = false;
+  bool stopFrameLost_ = false;
   bool stopUnconfirmed_ = false;  // the user said it stopped; no answer yet
 };
 

@@ -81,8 +81,17 @@ Status RunControl::StepInstruction(FollowMode follow) {
     NormalizeAddress(d_, step_[1].address);
     count = 2;
   }
-  for (int i = 0; i < count; ++i) std::memcpy(step_[i].bytes, link.BreakpointBytes.data(), 4);
+  const std::uint16_t sp = d_.regs().Word(reg::kSP);
+  const bool overCall = follow == FollowOver && (std::strcmp(dis.Mnemonic(), "CALL") == 0 ||
+                                                 std::strcmp(dis.Mnemonic(), "RST") == 0);
+  if (Status status = RunWithRecords(count); status != err::kOk) return status;
+  return overCall ? ReturnToActivation(next, sp) : err::kOk;
+}
 
+// Plants the first count step records, runs the target and takes them out.
+Status RunControl::RunWithRecords(int count) {
+  for (int i = 0; i < count; ++i)
+    std::memcpy(step_[i].bytes, d_.link().BreakpointBytes.data(), 4);
   if (Status status = ExchangeAllOrNothing(d_, count, step_.data()); status != err::kOk)
     return status;
   leftPlanted_ = count;
@@ -91,7 +100,37 @@ Status RunControl::StepInstruction(FollowMode follow) {
     return status;
   }
   if (Status status = RestoreTarget(); status != err::kOk) return status;
-  d_.regs().ShowRegisters(nullptr);
+  Registers& regs = d_.regs();
+  regs.ShowRegisters(nullptr);
+  // Without the stop frame the registers read again tell whether the
+  // target stopped at one of the records: then the step is done.
+  if (d_.link().StopFrameLost()) {
+    bool atRecord = false;
+    for (int i = 0; i < count; ++i) atRecord = atRecord || regs.CurrentPC == step_[i].address;
+    // A breakpoint stop elsewhere is no stop of this run (the target may
+    // never have run); a stop of another kind is the target's own.
+    if (regs.StopState == kStopAtBreakpoint && !atRecord) return err::kNoResponse;
+    if (atRecord)
+      wprintf(d_.DataWindow, ": the stop frame was lost, the step ended at %04X",
+              regs.CurrentPC.offset);
+  }
+  return err::kOk;
+}
+
+// The record after a call is also where an inner activation of a recursive
+// routine returns to, with the stack deeper than where the step began: step
+// off it as Go does and run on until the same activation returns.
+Status RunControl::ReturnToActivation(TargetAddress next, std::uint16_t sp) {
+  Registers& regs = d_.regs();
+  while (regs.StopState == kStopAtBreakpoint && regs.CurrentPC == next &&
+         regs.Word(reg::kSP) < sp) {
+    if (BreakFlag) return err::kOk;
+    if (Status status = StepInstruction(FollowInto); status != err::kOk) return status;
+    if (regs.StopState != kStopAtBreakpoint) return err::kOk;
+    step_[0] = BreakpointRecord{};
+    step_[0].address = next;
+    if (Status status = RunWithRecords(1); status != err::kOk) return status;
+  }
   return err::kOk;
 }
 

@@ -9,6 +9,9 @@
 
 #include "link/break_flag.h"
 #include "link/requests.h"
+#include "core/dispatcher.h"
+#include "run/run_control.h"
+#include "z80/registers.h"
 #include "link_fixture.h"
 #include "ui/keys.h"
 
@@ -540,6 +543,45 @@ TEST_F(LinkProtocol, CtrlCAsksTheTargetToStopAndARunningTargetGetsNoRequests) {
   console_->PushKey(key::kEnter);
   EXPECT_EQ(link().ReadRegisters(registers), err::kOk);
   EXPECT_FALSE(link().TargetRunning());
+}
+
+// A Step whose stop frame is lost to a line error: the registers read
+// again show whether the target stopped at one of the step's records.
+// Then the step is done, and the line says the frame was lost; a stop
+// state 1 anywhere else is no stop of this step.
+TEST_F(LinkProtocol, AStepWhoseStopFrameIsLostEndsByTheRegistersReadAgain) {
+  for (std::uint16_t stoppedAt : {0x0101, 0x0100}) {
+    SCOPED_TRACE(stoppedAt);
+    Bytes block(28, 0);
+    block[0] = 1;
+    block[16] = static_cast<std::uint8_t>(stoppedAt);
+    block[17] = static_cast<std::uint8_t>(stoppedAt >> 8);
+    port->respond = [&](const Bytes& r) {
+      if (r[0] == req::kReadMem) port->Queue(WireFrame(req::kReadMem, Bytes(r[5], 0)));
+      if (r[0] == req::kSetBytes) port->Queue(WireFrame(req::kSetBytes, Bytes(r[1] / 4, 0)));
+      if (r[0] == req::kRun) port->Queue(std::vector<int>{kSerialLineError});
+      if (r[0] == req::kReadRegs) port->Queue(WireFrame(req::kReadRegs, block));
+    };
+    d->regs().block = {};
+    d->regs().block[17] = 0x01;  // PC 0100, a NOP
+    d->regs().ShowRegisters(nullptr);
+    const Status status = ExecuteCommand(*d, "Step");
+    const std::string text = Text(d->DataWindow);
+    const std::size_t line = text.rfind("Re-reading");
+    ASSERT_NE(line, std::string::npos) << text;
+    const std::string note =
+        "Re-reading target registers: the stop frame was lost, the step ended at 0101";
+    const bool noted = text.compare(line, note.size(), note) == 0;
+    if (stoppedAt == 0x0101) {
+      EXPECT_EQ(status, err::kOk);
+      EXPECT_TRUE(noted) << text;
+    } else {
+      EXPECT_EQ(status, err::kNoResponse);
+      EXPECT_FALSE(noted) << text;
+    }
+    EXPECT_EQ(d->regs().CurrentPC.offset, stoppedAt);
+    EXPECT_EQ(d->run().StepBytesLeft(), 0);
+  }
 }
 
 TEST_F(LinkProtocol, ALongRunShowsItsTimeWhileRunningAndInTheDataWindowAfter) {

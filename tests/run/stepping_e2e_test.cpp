@@ -114,6 +114,22 @@ TEST_F(SteppingTest, StepAtHaltReportsTheHalt) {
   EXPECT_EQ(StatusLine().substr(20, 9), "(halted)\xC4");
 }
 
+// Next over the call a recursive routine makes to itself stops where that
+// activation returns, not where an inner one does, though an inner one
+// reaches the address after the call first.
+TEST_F(SteppingTest, NextOverARecursiveCallStopsInTheSameActivation) {
+  SetPC("recurse_site");
+  for (int i = 0; i < 4; ++i) ASSERT_EQ(Run("Step"), err::kOk);  // ld, call, dec, jr
+  ASSERT_EQ(PC(), At("recurse_call"));
+  const std::uint16_t sp = Reg(reg::kSP);
+  ASSERT_EQ(Run("Next"), err::kOk);
+  EXPECT_EQ(PC(), At("recurse_return"));
+  EXPECT_EQ(Reg(reg::kSP), sp);
+  EXPECT_EQ(Reg(reg::kBC) >> 8, 0);  // every inner activation ran
+  EXPECT_EQ(d().run().StepBytesLeft(), 0);
+  EXPECT_EQ(Read(At("recurse_return"), 1)[0], 0x00);
+}
+
 // Sets BreakFlag, as Ctrl-C does, once the board has started running.
 class CtrlCDuringRun {
  public:
