@@ -106,7 +106,11 @@ TEST_P(Framing, Outcome) {
   port->respond = [&](const Bytes&) { port->Queue(c.reply); };
   RegisterBlock block{};
   EXPECT_EQ(link().ReadRegisters(block), c.status);
-  EXPECT_EQ(static_cast<int>(port->requests.size()), c.requests);
+  // Attempts; a GET_STATUS goes between a failed one and the next.
+  int attempts = 0;
+  for (const Bytes& r : port->requests) attempts += r[0] == req::kReadRegs;
+  EXPECT_EQ(attempts, c.requests);
+  EXPECT_EQ(static_cast<int>(port->requests.size()), 2 * c.requests - 1);
 }
 
 Bytes Join(Bytes a, const Bytes& b) {

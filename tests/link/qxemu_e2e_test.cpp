@@ -123,7 +123,9 @@ TEST_F(Qxemu, CorruptRepliesAreTriedThreeTimes) {
   Start({"--fault-corrupt", "1"});
   RegisterBlock block{};
   EXPECT_EQ(link().ReadRegisters(block), err::kBadResponse);
-  EXPECT_EQ(board->Take().Count("fault.corrupt"), 3);
+  EXPECT_EQ(board->Take().Count("request.READ_REGS"), 3);
+  // And the two GET_STATUS sent between them, whose replies are garbled too.
+  EXPECT_EQ(board->Take().Count("fault.corrupt"), 5);
 }
 
 TEST_F(Qxemu, ConsoleTextBeforeAReplyIsShown) {
@@ -162,8 +164,10 @@ TEST_F(Qxemu, RunShowsConsoleOutputAndStopsAtTheBreakpoint) {
   EXPECT_NE(Row(d->StatusWindow.top).find("(breakpoint)"), std::string::npos);
 }
 
+// On a board whose monitor does not take the stop request, the wait is
+// given up and the target is known to run on.
 TEST_F(Qxemu, CtrlCDuringRunAborts) {
-  Start();
+  Start({"--no-host-stop"});
   ASSERT_EQ(ExecuteCommand(*d, "Version"), err::kOk);
   ASSERT_EQ(link().WriteTargetMemory(kLoop, sizeof kLoop, {0, 0x200}), err::kOk);
   Registers& regs = d->regs();
@@ -179,6 +183,7 @@ TEST_F(Qxemu, CtrlCDuringRunAborts) {
   link().hooks.RemoveBreakHooks();
   EXPECT_EQ(status, err::kAborted);
   EXPECT_EQ(d->PendingError, err::kAborted);
+  EXPECT_TRUE(link().TargetRunning());
 }
 
 }  // namespace

@@ -129,12 +129,6 @@ bool Session::CheckLine() {
 void Session::OnRequest(const Frame& request) {
   std::vector<std::uint8_t> raw = EncodeFrame(request.code, request.data);
   TraceFrame("<-", raw, Monitor::RequestName(request.code));
-  // A stop request that crossed the stop frame on the line finds nothing
-  // running; the host has the stop frame already.
-  if (raw == std::vector<std::uint8_t>(std::begin(kStopRequest), std::end(kStopRequest))) {
-    Trace("stop request with nothing running");
-    return;
-  }
   if (!CheckLine()) return;
   ++summary_.requests[request.code];
   Monitor::Reply reply = monitor_.Handle(request);
