@@ -170,7 +170,10 @@ Status SerialTransport::Receive(Frame& reply, bool run, TextWindow* comm, int si
 
     silence = 0;
     ++received;
-    if (BreakFlag && (run || received > kBreakCheckBytes) && giveUp()) {
+    // While a run's bytes are the program's output, Ctrl-C counts at once;
+    // once a frame has begun, the stop frame is on its way.
+    const bool output = position == 0 && c < kFirstFunctionCode;
+    if (BreakFlag && (run ? output : received > kBreakCheckBytes) && giveUp()) {
       d_.PendingError = err::kAborted;
       return err::kAborted;
     }
