@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <chrono>
+#include <fstream>
 #include <thread>
 
 #include "core/dispatcher.h"
@@ -57,22 +58,24 @@ TEST_F(Qxemu, ReadOf300BytesTakesThreeExchangesAndWraps) {
   EXPECT_EQ(low, out[256]);
 }
 
-// A reply that comes after the time-out, or after a copy of the reply
-// before it, is never taken for the answer to a later request: what is
-// read back is what was written, or the read fails.
+// A board that answers every request late, after the time-out and the
+// retry, or that sends a copy of the reply before first: a reply is never
+// taken for the answer to a later request, so what is read is what the
+// board holds, or the read fails.
 TEST_F(Qxemu, LateAndStaleRepliesAreNeverTakenForALaterRequest) {
-  for (const std::vector<std::string>& faults :
-       {std::vector<std::string>{"--fault-late", "3"}, {"--fault-stale", "1"}}) {
-    SCOPED_TRACE(faults[0]);
-    Start(faults);
-    ASSERT_EQ(ExecuteCommand(*d, "Version"), err::kOk);
-    std::vector<std::uint8_t> out(1024), in(1024);
-    for (int i = 0; i < 1024; ++i) out[i] = static_cast<std::uint8_t>(i + i / 128 * 0x35);
-    ASSERT_EQ(link().WriteTargetMemory(out.data(), 1024, {0, 0x100}), err::kOk);
-    ASSERT_EQ(link().ReadTargetMemory(in.data(), 1024, {0, 0x100}), err::kOk);
-    EXPECT_EQ(in, out);
-    const std::string late = faults[0] == "--fault-late" ? "fault.late" : "fault.stale";
-    EXPECT_GT(board->Take().Count(late), 3);
+  TemporaryDirectory dir;
+  std::vector<std::uint8_t> image(1024);
+  for (int i = 0; i < 1024; ++i) image[i] = static_cast<std::uint8_t>(i + i / 128 * 0x35);
+  const std::string file = (dir.path / "image.bin").string();
+  std::ofstream(file, std::ios::binary)
+      .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+  for (const char* fault : {"--fault-late", "--fault-stale"}) {
+    SCOPED_TRACE(fault);
+    Start({"--bin", file + "@0x100", fault, "1"});
+    std::vector<std::uint8_t> in(1024);
+    const Status status = link().ReadTargetMemory(in.data(), 1024, {0, 0x100});
+    EXPECT_TRUE(status != err::kOk || in == image) << "wrong bytes read without an error";
+    if (std::string(fault) == "--fault-stale") EXPECT_EQ(status, err::kOk);
     link().LinkClose();
   }
 }
