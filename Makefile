@@ -4,7 +4,7 @@ JOBS  ?= $(shell nproc)
 CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
 
-.PHONY: all setup configure run test install clean
+.PHONY: all setup configure run demo demo-c test install clean
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -17,6 +17,14 @@ configure: setup
 
 run: all
 	$(BUILD)/src/quarx COM0=0
+
+# The demos of examples/: each builds its program, starts qxemu on a
+# private link and the debugger on it.
+demo: all
+	QUARX_BUILD=$(BUILD) examples/run asm
+
+demo-c: all
+	QUARX_BUILD=$(BUILD) examples/run c
 
 test: all
 	cd $(BUILD) && ctest --output-on-failure --timeout 300 -j $(JOBS)

@@ -2,8 +2,14 @@
 #include "frame.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+
+#include "command_writer.h"
 
 namespace qxconv {
 
@@ -18,12 +24,10 @@ int LineReader::Next() {
     int c = std::getc(in_);
     if (c == EOF) break;
     if (c == '\r') {
+      // CR LF and a CR on its own both end a line.
+      c = '\n';
       int next = std::getc(in_);
-      if (next == '\n') {
-        c = '\n';
-      } else if (next != EOF) {
-        std::ungetc(next, in_);
-      }
+      if (next != '\n' && next != EOF) std::ungetc(next, in_);
     }
     piece_[count++] = static_cast<char>(c);
     if (c == '\n') break;
@@ -131,12 +135,61 @@ bool InputFile::Open(const char* name) {
   return true;
 }
 
-OutputFile::~OutputFile() { Close(); }
+OutputFile::~OutputFile() {
+  Close();
+  if (!temporary_.empty()) unlink(temporary_.c_str());
+}
+
+namespace {
+
+// The directory part of `path` ("." for none) and its own name.
+std::pair<std::string, std::string> SplitPath(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return {".", path};
+  return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+}
+
+// The mode a new file gets: what open(2) would give it under this umask.
+mode_t NewFileMode() {
+  mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
+}  // namespace
 
 bool OutputFile::Open(const char* name) {
   name_ = name;
-  file_ = std::fopen(name, "w");
-  return file_ != nullptr;
+  target_ = name;
+  struct stat info;
+  const bool exists = stat(name, &info) == 0;
+  if (exists && S_ISDIR(info.st_mode)) return false;
+  if (exists && !S_ISREG(info.st_mode)) {
+    // A device or a pipe has nothing to keep and cannot be renamed over.
+    file_ = std::fopen(name, "w");
+    return file_ != nullptr;
+  }
+  if (exists) {
+    // Replace the file itself, not a symbolic link leading to it, and only
+    // a file that could have been written in place.
+    if (access(name, W_OK) != 0) return false;
+    if (char* real = realpath(name, nullptr); real != nullptr) {
+      target_ = real;
+      std::free(real);
+    }
+  }
+  auto [directory, own] = SplitPath(target_);
+  if (own.empty()) return false;
+  std::string temporary = directory + "/." + own + ".XXXXXX";
+  int fd = mkstemp(temporary.data());
+  if (fd < 0) return false;
+  temporary_ = temporary;
+  if (fchmod(fd, exists ? (info.st_mode & 07777) : NewFileMode()) != 0 ||
+      (file_ = fdopen(fd, "w")) == nullptr) {
+    close(fd);
+    return false;
+  }
+  return true;
 }
 
 void OutputFile::UseStdout() {
@@ -153,6 +206,47 @@ bool OutputFile::Close() {
   return ok;
 }
 
+bool OutputFile::Commit() {
+  if (temporary_.empty()) return true;
+  if (std::rename(temporary_.c_str(), target_.c_str()) != 0) return false;
+  temporary_.clear();
+  return true;
+}
+
+bool SameFile(const char* first, const char* second) {
+  struct stat a, b;
+  const bool first_exists = stat(first, &a) == 0, second_exists = stat(second, &b) == 0;
+  if (first_exists && second_exists) return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+  if (first_exists || second_exists) return false;
+  std::error_code error;
+  auto absolute = [&](const char* name) {
+    std::filesystem::path path = std::filesystem::absolute(name, error).lexically_normal();
+    std::filesystem::path real = std::filesystem::weakly_canonical(path, error);
+    return error ? path : real;
+  };
+  return absolute(first) == absolute(second);
+}
+
+bool RefuseOverwrite(const Program& program, const std::vector<const char*>& inputs,
+                     const std::vector<const char*>& outputs) {
+  for (std::size_t i = 0; i < outputs.size(); ++i) {
+    for (const char* input : inputs) {
+      if (SameFile(outputs[i], input)) {
+        std::fprintf(program.report, "\nOutput file %s is input file %s\n", outputs[i], input);
+        return true;
+      }
+    }
+    for (std::size_t j = 0; j < i; ++j) {
+      if (SameFile(outputs[j], outputs[i])) {
+        std::fprintf(program.report, "\nOutput files %s and %s are one file\n", outputs[j],
+                     outputs[i]);
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
 int FinishRun(const Program& program, const char* input_name, const LineReader& reader,
               std::initializer_list<OutputFile*> outputs) {
   int status = kExitOk;
@@ -163,6 +257,13 @@ int FinishRun(const Program& program, const char* input_name, const LineReader& 
     if (!output->Close() && status == kExitOk) {
       status = FileError(program, "\nCannot write output file %s\n", output->name().c_str(),
                          WithUsage::kNo);
+    }
+  }
+  if (status != kExitOk) return status;
+  for (OutputFile* output : outputs) {
+    if (!output->Commit()) {
+      return FileError(program, "\nCannot write output file %s\n", output->name().c_str(),
+                       WithUsage::kNo);
     }
   }
   return status;
@@ -176,6 +277,7 @@ int RunConverter(const Program& program, const FileForm& form, int argc, char** 
   if (!input.Open(argv[1])) {
     return FileError(program, form.input_message, argv[1], form.usage_after_error);
   }
+  if (argc > 2 && RefuseOverwrite(program, {argv[1]}, {argv[2]})) return kExitError;
   OutputFile output;
   if (argc > 2) {
     if (!output.Open(argv[2])) {
@@ -185,7 +287,9 @@ int RunConverter(const Program& program, const FileForm& form, int argc, char** 
     output.UseStdout();
   }
   LineReader reader(input.get(), form.tabs);
-  convert(reader, output.get(), argv[1]);
+  CommandWriter writer(output.get(), Reporter{stderr, program.name});
+  convert(reader, writer, argv[1]);
+  writer.Finish(argv[1]);
   return FinishRun(program, argv[1], reader, {&output});
 }
 

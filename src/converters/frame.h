@@ -5,11 +5,13 @@
 // header holds what they all share:
 //
 //   * LineReader   - reads the input in pieces of at most 149 characters,
-//                    CR LF read as LF, TABs optionally expanded to 8-column
+//                    CR LF and a lone CR read as LF, TABs optionally expanded to 8-column
 //                    stops into a buffer that always holds the expansion;
 //   * base names   - "dir.v2/prog.lst" -> "dir.v2/PROG" (and "PROG");
 //   * Program      - banner, usage text and messages on the program's stream;
-//   * InputFile / OutputFile - opening, closing and noticing lost output;
+//   * InputFile / OutputFile - opening, closing and noticing lost output; an
+//                    output takes its name only when the run succeeded;
+//   * SameFile / RefuseOverwrite - no output ever names an input;
 //   * IsSymbolName - the names the debugger's DEF accepts;
 //   * RunConverter / RunListConverter - the whole one-input, one-output
 //                    program: arguments, messages, files, exit status.
@@ -26,8 +28,11 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qxconv {
+
+class CommandWriter;
 
 // Exit statuses: 0 after a complete run, 1 after any error.
 inline constexpr int kExitOk = 0;
@@ -55,8 +60,8 @@ class LineReader {
   LineReader(std::FILE* in, Tabs tabs);
 
   // Reads the next piece: at most 149 characters, through the newline when it
-  // fits.  A CR directly before the LF is dropped, so DOS files read like LF
-  // files.  The text ends at the first NUL of the piece (the rest of that
+  // fits.  A CR LF and a CR on its own read as LF, so DOS and old Macintosh
+  // files read like LF files.  The text ends at the first NUL of the piece (the rest of that
   // piece is not seen).  With Tabs::kExpand every TAB becomes one blank and
   // then blanks up to the next multiple of 8.  Returns the length of the line
   // (newline included, 0 or more), or -1 at end of input or on a read error.
@@ -109,6 +114,7 @@ struct Program {
   const char* banner;
   const char* usage;
   std::FILE* report;  // stderr, or stdout for the converters that say so
+  const char* name;   // "qxztab", ...: begins each warning, which goes to stderr
 };
 
 // Writes the banner line.
@@ -135,14 +141,17 @@ class InputFile {
   std::FILE* file_ = nullptr;
 };
 
-// The command file (or another output): a named file, created or truncated,
-// or standard output.
+// The command file (or another output): a named file or standard output.
+// A regular file, or a name not taken yet, is written to a temporary file in
+// the same directory, which takes the name (the file a symbolic link leads
+// to) only in Commit(): a run that fails leaves what was there as it was.  A
+// device or a pipe is written directly.
 class OutputFile {
  public:
   OutputFile() = default;
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
-  ~OutputFile();  // closes without reporting
+  ~OutputFile();  // closes without reporting; a temporary file not put in place is removed
 
   bool Open(const char* name);
   void UseStdout();
@@ -151,17 +160,32 @@ class OutputFile {
 
   // Flushes and closes; false when anything written was lost (disk full, ...).
   bool Close();
+  // Renames the closed temporary file over the output; false when that failed.
+  bool Commit();
 
  private:
   std::FILE* file_ = nullptr;
   bool is_stdout_ = false;
-  std::string name_;
+  std::string name_;       // as typed
+  std::string target_;     // the file replaced
+  std::string temporary_;  // empty when written directly or once put in place
 };
+
+// True when the two names lead to one file: the same device and inode when
+// both exist, the same absolute path when neither does.
+bool SameFile(const char* first, const char* second);
+
+// Refuses a run whose output names one of its inputs or another output:
+// writes "\nOutput file OUT is input file IN\n" (or "\nOutput files A and B
+// are one file\n") and returns true.  Nothing has been written then.
+bool RefuseOverwrite(const Program& program, const std::vector<const char*>& inputs,
+                     const std::vector<const char*>& outputs);
 
 // Ends a run: closes the outputs in order and reports the first one whose
 // output was lost ("\nCannot write output file %s\n"), and an input that
-// stopped on a read error ("\nCannot read input file %s\n").  Returns the exit
-// status: kExitOk when nothing was lost.
+// stopped on a read error ("\nCannot read input file %s\n").  When nothing
+// was lost the outputs are put in place.  Returns the exit status: kExitOk
+// when nothing was lost.
 int FinishRun(const Program& program, const char* input_name, const LineReader& reader,
               std::initializer_list<OutputFile*> outputs);
 
@@ -175,10 +199,12 @@ struct FileForm {
 };
 
 // The skeleton of a converter that reads one file and writes one: banner,
-// usage when a required name is missing, the input opened, the command file
-// (or standard output) opened, `convert` run over the lines, files closed and
-// lost output reported.  Arguments after the command file are ignored.
-using ConvertBody = void (*)(LineReader& reader, std::FILE* out, const char* input_name);
+// usage when a required name is missing, the input opened, a command file
+// naming the input refused, the command file (or standard output) opened,
+// `convert` run over the lines, a warning when they held nothing, files
+// closed and lost output reported.  Arguments after the command file are
+// ignored.
+using ConvertBody = void (*)(LineReader& reader, CommandWriter& out, const char* input_name);
 int RunConverter(const Program& program, const FileForm& form, int argc, char** argv,
                  ConvertBody convert);
 

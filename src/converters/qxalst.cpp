@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "command_writer.h"
 #include "frame.h"
 
 namespace {
@@ -18,6 +19,7 @@ const qxconv::Program kProgram = {
     "   QXALST listfile {cmdfile}\n\n"
     "If cmdfile is omitted, output is to stdout",
     stderr,
+    "qxalst",
 };
 
 // The listing's own line number stands at this column.
@@ -28,37 +30,38 @@ constexpr std::size_t kCodeColumn = 6;
 
 // A SEG directive: the following lines belong to the module's part of that
 // segment, whose base symbol qxamap names MODULE_SEGMENT.
-void ConvertSegmentSwitch(const LineReader& reader, std::FILE* out, const char* list_name) {
-  unsigned number = 0;
+void ConvertSegmentSwitch(const LineReader& reader, qxconv::CommandWriter& out,
+                          const char* list_name) {
+  unsigned long number = 0;
   Field segment;
-  if (std::sscanf(reader.From(kLineNumberColumn), " %u SEG %" QX_FIELD_WIDTH "s", &number,
+  if (std::sscanf(reader.From(kLineNumberColumn), " %lu SEG %" QX_FIELD_WIDTH "s", &number,
                   segment) != 2) {
     return;
   }
   qxconv::ToUpper(segment);
   // The module is named after the file's own name; a directory part belongs
   // to the FILE name only and cannot stand in a symbol.
-  std::fprintf(out, "FILE %s.ASM %s_%s\n", qxconv::BaseName(list_name).c_str(),
-               qxconv::BaseStem(list_name).c_str(), segment);
+  out.File(qxconv::BaseName(list_name) + ".ASM",
+           " " + qxconv::BaseStem(list_name) + "_" + segment);
 }
 
-void ConvertCodeLine(const LineReader& reader, std::FILE* out) {
-  unsigned address = 0;
+void ConvertCodeLine(const LineReader& reader, qxconv::CommandWriter& out) {
+  unsigned long address = 0;
   char marker = 0;
   int consumed = 0;
-  if (std::sscanf(reader.Line(), "%X%c%n", &address, &marker, &consumed) != 2) return;
+  if (std::sscanf(reader.Line(), "%lX%c%n", &address, &marker, &consumed) != 2) return;
   if (consumed != kAddressConsumed) return;
   char code = reader.At(kCodeColumn);
   if (code == ' ' || code == '(') return;
   // An address the listing marks with '"' or '@' gives no line.
   if (marker == '"' || marker == '@') return;
-  unsigned number = 0;
-  if (std::sscanf(reader.From(kLineNumberColumn), " %u", &number) != 1) return;
-  std::fprintf(out, "LINE %u %x\n", number, address);
+  unsigned long number = 0;
+  if (std::sscanf(reader.From(kLineNumberColumn), " %lu", &number) != 1) return;
+  out.Line("LINE %lu %lx", number, address);
 }
 
-void Convert(LineReader& reader, std::FILE* out, const char* list_name) {
-  std::fprintf(out, "FILE %s.ASM\n", qxconv::BaseName(list_name).c_str());
+void Convert(LineReader& reader, qxconv::CommandWriter& out, const char* list_name) {
+  out.File(qxconv::BaseName(list_name) + ".ASM");
   while (reader.Next() >= 0) {
     if (reader.Line()[0] == ' ') {
       ConvertSegmentSwitch(reader, out, list_name);

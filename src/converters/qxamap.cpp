@@ -3,6 +3,7 @@
 // module and segment that the list-file converter qxalst refers to.
 #include <cstdio>
 
+#include "command_writer.h"
 #include "frame.h"
 
 namespace {
@@ -24,6 +25,7 @@ const qxconv::Program kProgram = {
     "   -b             defines segment symbols as base symbols.\n"
     "   -pNN:LLLL:HHHH defines symbols in the range LLLL to HHHH as page NN.",
     stderr,
+    "qxamap",
 };
 
 struct Options {
@@ -74,7 +76,7 @@ int ParseArguments(int argc, char** argv, Options& options) {
 
 class MapConverter {
  public:
-  MapConverter(const Options& options, LineReader& reader, std::FILE* out)
+  MapConverter(const Options& options, LineReader& reader, qxconv::CommandWriter& out)
       : options_(options), reader_(reader), out_(out) {}
 
   void Run() {
@@ -99,8 +101,8 @@ class MapConverter {
     if (!SkipHeadings()) return false;
     while (reader_.Next() >= 0) {
       Field name;
-      unsigned start = 0, second = 0, length = 0;
-      if (std::sscanf(reader_.Line(), " %" QX_FIELD_WIDTH "s %X %X %X", name, &start, &second,
+      unsigned long start = 0, second = 0, length = 0;
+      if (std::sscanf(reader_.Line(), " %" QX_FIELD_WIDTH "s %lX %lX %lX", name, &start, &second,
                       &length) != 4) {
         return true;
       }
@@ -117,8 +119,8 @@ class MapConverter {
     if (!SkipHeadings()) return false;
     while (reader_.Next() >= 0) {
       Field name;
-      unsigned value = 0;
-      if (std::sscanf(reader_.Line(), " %" QX_FIELD_WIDTH "s %X", name, &value) != 2) return true;
+      unsigned long value = 0;
+      if (std::sscanf(reader_.Line(), " %" QX_FIELD_WIDTH "s %lX", name, &value) != 2) return true;
       WriteDef(name, "", value);
     }
     return false;
@@ -132,42 +134,41 @@ class MapConverter {
     if (!SkipHeadings()) return;
     while (reader_.Next() >= 0) {
       Field segment;
-      unsigned offset = 0, second = 0, length = 0;
-      if (std::sscanf(reader_.Line(), " %" QX_FIELD_WIDTH "s %X %X %X", segment, &offset, &second,
+      unsigned long offset = 0, second = 0, length = 0;
+      if (std::sscanf(reader_.Line(), " %" QX_FIELD_WIDTH "s %lX %lX %lX", segment, &offset, &second,
                       &length) != 4) {
         return;
       }
       if (length == 0) continue;
       qxconv::ToUpper(segment);
       std::string name = std::string(module) + "_" + segment;
-      if (!qxconv::IsSymbolName(name)) continue;
-      std::fprintf(out_, "DEF%s %s %s_BASE+0%X\n", options_.base_suffix, name.c_str(), segment,
-                   offset);
+      if (!qxconv::IsSymbolName(name) || !out_.FitsAddress(name.c_str(), offset)) continue;
+      out_.Write("DEF%s %s %s_BASE+0%lX", options_.base_suffix, name.c_str(), segment, offset);
     }
   }
 
   // The two column-heading lines after a table's title.
   bool SkipHeadings() { return reader_.Next() >= 0 && reader_.Next() >= 0; }
 
-  bool IsPaged(unsigned address) const {
-    unsigned offset = address & 0xFFFF;
+  bool IsPaged(unsigned long address) const {
+    unsigned long offset = address & 0xFFFF;
     return options_.low != options_.high && options_.low <= offset && offset <= options_.high;
   }
 
   // "DEF name value", the value paged when it lies in the page window.
-  void WriteDef(const char* name, const char* suffix, unsigned value) {
+  void WriteDef(const char* name, const char* suffix, unsigned long value) {
     std::string symbol = std::string(name) + suffix;
     if (!qxconv::IsSymbolName(symbol)) return;
-    if (IsPaged(value)) {
-      std::fprintf(out_, "DEF %s %02X:%04X\n", symbol.c_str(), options_.page, value & 0xFFFF);
+    if (!IsPaged(value)) {
+      out_.Symbol("DEF %s 0%lX", symbol.c_str(), value);
     } else {
-      std::fprintf(out_, "DEF %s 0%X\n", symbol.c_str(), value);
+      out_.Write("DEF %s %02X:%04lX", symbol.c_str(), options_.page, value & 0xFFFF);
     }
   }
 
   const Options& options_;
   LineReader& reader_;
-  std::FILE* out_;
+  qxconv::CommandWriter& out_;
 };
 
 int Run(int argc, char** argv) {
@@ -183,12 +184,16 @@ int Run(int argc, char** argv) {
   qxconv::OutputFile output;
   if (options.command_name == nullptr) {
     output.UseStdout();
+  } else if (qxconv::RefuseOverwrite(kProgram, {options.map_name}, {options.command_name})) {
+    return qxconv::kExitError;
   } else if (!output.Open(options.command_name)) {
     return qxconv::FileError(kProgram, "\nCannot open output file %s\n", options.command_name,
                              WithUsage::kNo);
   }
   LineReader reader(input.get(), LineReader::Tabs::kExpand);
-  MapConverter(options, reader, output.get()).Run();
+  qxconv::CommandWriter writer(output.get(), qxconv::Reporter{stderr, kProgram.name});
+  MapConverter(options, reader, writer).Run();
+  writer.Finish(options.map_name);
   return qxconv::FinishRun(kProgram, options.map_name, reader, {&output});
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "command_writer.h"
 #include "frame.h"
 
 namespace {
@@ -17,6 +18,7 @@ const qxconv::Program kProgram = {
     "\n\nUse MLINK II to generate a mapfile."
     "\n\nThen use QXBMAP to generate the Quarx command file:\n   QXBMAP mapfile cmdfile",
     stdout,
+    "qxbmap",
 };
 
 struct Words {
@@ -49,23 +51,23 @@ bool IsTableFrame(const Words& words) {
 
 // Entries "NAME value" side by side; an entry counts when a blank follows
 // its value.
-void ConvertSymbolLine(const char* line, std::FILE* out) {
+void ConvertSymbolLine(const char* line, qxconv::CommandWriter& out) {
   const char* at = line;
   for (;;) {
     Field name;
-    unsigned value = 0;
+    unsigned long value = 0;
     char after = 0, next = 0;
     int consumed = 0;
-    if (std::sscanf(at, "%" QX_FIELD_WIDTH "s %x%c%c%n", name, &value, &after, &next,
+    if (std::sscanf(at, "%" QX_FIELD_WIDTH "s %lx%c%c%n", name, &value, &after, &next,
                     &consumed) != 4 || consumed <= 0) {
       return;
     }
-    if (after == ' ' && qxconv::IsSymbolName(name)) std::fprintf(out, "DEF %s 0%x\n", name, value);
+    if (after == ' ') out.Symbol("DEF %s 0%lx", name, value);
     at += consumed;
   }
 }
 
-void Convert(LineReader& reader, std::FILE* out, const char*) {
+void Convert(LineReader& reader, qxconv::CommandWriter& out, const char*) {
   bool in_tables = false;
   while (reader.Next() >= 0) {
     Words words = SplitWords(reader.Line());

@@ -2,6 +2,7 @@
 // table) into a command file of FILE, LINE and DEF lines.
 #include <cstdio>
 
+#include "command_writer.h"
 #include "frame.h"
 #include "symbol_entries.h"
 
@@ -20,6 +21,7 @@ const qxconv::Program kProgram = {
     "   QXDLST listfile {cmdfile}\n\n"
     "If cmdfile is omitted, output is to stdout",
     stderr,
+    "qxdlst",
 };
 
 // The line number stands at this column of a listing line.
@@ -28,20 +30,20 @@ constexpr std::size_t kLineNumberColumn = 25;
 constexpr int kCodeLineConsumed = 7;
 
 // A listing line with an address gives "LINE number address".
-void ConvertListingLine(const LineReader& reader, std::FILE* out) {
-  unsigned address = 0;
+void ConvertListingLine(const LineReader& reader, qxconv::CommandWriter& out) {
+  unsigned long address = 0;
   char code = 0;
   int consumed = 0;
-  if (std::sscanf(reader.Line(), "%4X %c%n", &address, &code, &consumed) != 2) return;
+  if (std::sscanf(reader.Line(), "%4lX %c%n", &address, &code, &consumed) != 2) return;
   if (consumed != kCodeLineConsumed || code == ' ') return;
-  unsigned number = 0;
-  if (std::sscanf(reader.From(kLineNumberColumn), " %u", &number) == 1) {
-    std::fprintf(out, "LINE %u %x\n", number, address);
+  unsigned long number = 0;
+  if (std::sscanf(reader.From(kLineNumberColumn), " %lu", &number) == 1) {
+    out.Line("LINE %lu %lx", number, address);
   }
 }
 
-void Convert(LineReader& reader, std::FILE* out, const char* list_name) {
-  std::fprintf(out, "FILE %s.ASM\n", qxconv::BaseName(list_name).c_str());
+void Convert(LineReader& reader, qxconv::CommandWriter& out, const char* list_name) {
+  out.File(qxconv::BaseName(list_name) + ".ASM");
   bool in_symbols = false;
   while (reader.Next() >= 0) {
     if (in_symbols) {

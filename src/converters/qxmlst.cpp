@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "command_writer.h"
 #include "frame.h"
 
 namespace {
@@ -22,6 +23,7 @@ const qxconv::Program kProgram = {
     "      cmdfile is the output command file for Quarx, and\n"
     "      dbgfile is the output debug source file",
     stderr,
+    "qxmlst",
 };
 
 // Columns of a listing line.
@@ -31,17 +33,17 @@ constexpr int kShortestListed = 28;  // length with the newline
 constexpr std::size_t kSymbolValueColumn = 42;
 
 struct Listing {
-  std::FILE* commands;
+  qxconv::CommandWriter& commands;
   std::FILE* source;
   char segment = 'C';
-  unsigned source_lines = 0;
+  unsigned long source_lines = 0;
 };
 
 // Handles one line of the listing; false when it ends the listing.
 bool ConvertListingLine(const LineReader& reader, Listing& listing) {
   bool long_enough = reader.Length() >= kShortestListed;
-  unsigned number = 0;
-  if (long_enough && std::sscanf(reader.From(kLineNumberColumn), " %u", &number) == 1) {
+  unsigned long number = 0;
+  if (long_enough && std::sscanf(reader.From(kLineNumberColumn), " %lu", &number) == 1) {
     // One debug-file line per counted source line, always ended, so the LINE
     // numbers stay those of the debug file.
     std::string_view text = reader.TextFrom(kSourceColumn);
@@ -56,12 +58,12 @@ bool ConvertListingLine(const LineReader& reader, Listing& listing) {
     listing.segment = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
     return true;
   }
-  unsigned address = 0, code = 0;
+  unsigned long address = 0, code = 0;
   if (long_enough && listing.segment == 'C' &&
-      std::sscanf(reader.Line(), "%X %X %u", &address, &code, &number) == 3) {
+      std::sscanf(reader.Line(), "%lX %lX %lu", &address, &code, &number) == 3) {
     // Code before the first source line belongs to no line of the debug file.
     if (listing.source_lines > 0) {
-      std::fprintf(listing.commands, "LINE %u %X\n", listing.source_lines, address);
+      listing.commands.Line("LINE %lu %lX", listing.source_lines, address);
     }
     return true;
   }
@@ -71,14 +73,14 @@ bool ConvertListingLine(const LineReader& reader, Listing& listing) {
 
 // The symbol table after the listing: "NAME. ....  value H" with the value
 // at a fixed column.
-void ConvertSymbolLine(const LineReader& reader, std::FILE* out) {
+void ConvertSymbolLine(const LineReader& reader, qxconv::CommandWriter& out) {
   Field name;
   if (std::sscanf(reader.Line(), "%" QX_FIELD_WIDTH "s", name) != 1) return;
   std::size_t length = std::strlen(name);
   if (name[length - 1] == '.') name[length - 1] = '\0';
-  unsigned value = 0;
-  if (std::sscanf(reader.From(kSymbolValueColumn), "%XH", &value) != 1) return;
-  if (qxconv::IsSymbolName(name)) std::fprintf(out, "DEF %s %X\n", name, value);
+  unsigned long value = 0;
+  if (std::sscanf(reader.From(kSymbolValueColumn), "%lXH", &value) != 1) return;
+  out.Symbol("DEF %s %lX", name, value);
 }
 
 int Run(int argc, char** argv) {
@@ -89,6 +91,7 @@ int Run(int argc, char** argv) {
     return qxconv::FileError(kProgram, "\nCannot open input listing file %s", argv[1],
                              WithUsage::kYes);
   }
+  if (qxconv::RefuseOverwrite(kProgram, {argv[1]}, {argv[2], argv[3]})) return qxconv::kExitError;
   qxconv::OutputFile commands, source;
   if (!commands.Open(argv[2])) {
     return qxconv::FileError(kProgram, "\nCannot open output command file %s", argv[2],
@@ -98,12 +101,14 @@ int Run(int argc, char** argv) {
     return qxconv::FileError(kProgram, "\nCannot open output source debug file %s", argv[3],
                              WithUsage::kYes);
   }
-  std::fprintf(commands.get(), "FILE %s\n", argv[3]);
+  qxconv::CommandWriter writer(commands.get(), qxconv::Reporter{stderr, kProgram.name});
+  writer.File(argv[3]);
   LineReader reader(input.get(), LineReader::Tabs::kExpand);
-  Listing listing{commands.get(), source.get()};
+  Listing listing{writer, source.get()};
   while (reader.Next() >= 0 && ConvertListingLine(reader, listing)) {
   }
-  while (reader.Next() >= 0) ConvertSymbolLine(reader, commands.get());
+  while (reader.Next() >= 0) ConvertSymbolLine(reader, writer);
+  writer.Finish(argv[1]);
   return qxconv::FinishRun(kProgram, argv[1], reader, {&commands, &source});
 }
 

@@ -2,6 +2,7 @@
 // LINE and DEF lines.
 #include <cstdio>
 
+#include "command_writer.h"
 #include "frame.h"
 #include "symbol_entries.h"
 
@@ -16,23 +17,24 @@ const qxconv::Program kProgram = {
     "   QXPLST listfile {cmdfile}\n\n"
     "If cmdfile is omitted, output is to stdout",
     stderr,
+    "qxplst",
 };
 
 // The first column of object code; a page's first line starts with a form
 // feed, which moves it one column on.
 constexpr std::size_t kCodeColumn = 13;
 
-void Convert(LineReader& reader, std::FILE* out, const char* list_name) {
-  std::fprintf(out, "FILE %s.ASM\n", qxconv::BaseName(list_name).c_str());
+void Convert(LineReader& reader, qxconv::CommandWriter& out, const char* list_name) {
+  out.File(qxconv::BaseName(list_name) + ".ASM");
   while (reader.Next() >= 0) {
-    unsigned number = 0;
-    unsigned address = 0;
-    if (std::sscanf(reader.Line(), "%u %x", &number, &address) == 2) {
+    unsigned long number = 0;
+    unsigned long address = 0;
+    if (std::sscanf(reader.Line(), "%lu %lx", &number, &address) == 2) {
       // A numbered line with an address: it generated code when the code
       // column holds something.
       std::size_t column = reader.Line()[0] == '\f' ? kCodeColumn + 1 : kCodeColumn;
       char code = reader.At(column);
-      if (code != '\0' && code != ' ') std::fprintf(out, "LINE %u %x\n", number, address);
+      if (code != '\0' && code != ' ') out.Line("LINE %lu %lx", number, address);
       continue;
     }
     qxconv::WriteSymbolEntries(reader.Line(), '=', out);

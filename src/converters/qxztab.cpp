@@ -2,6 +2,7 @@
 // into a command file of DEF lines, one per symbol line.
 #include <cstdio>
 
+#include "command_writer.h"
 #include "frame.h"
 
 namespace {
@@ -16,21 +17,21 @@ const qxconv::Program kProgram = {
     "\n\nUse MNM to generate symfile:\n   MNM (options) -o symfile file.LNK"
     "\n\nUse QXZTAB to generate the Quarx command file:\n   QXZTAB symfile cmdfile",
     stdout,
+    "qxztab",
 };
 
 // The first three characters of a symbol line are not used.
 constexpr std::size_t kValueColumn = 3;
 
-void Convert(LineReader& reader, std::FILE* out, const char*) {
+void Convert(LineReader& reader, qxconv::CommandWriter& out, const char*) {
   while (reader.Next() >= 0) {
     // "value kind name"; the kind letter is not used.
-    unsigned value = 0;
+    unsigned long value = 0;
     char kind = 0;
     Field name;
-    if (std::sscanf(reader.From(kValueColumn), "%x %c %" QX_FIELD_WIDTH "s", &value, &kind,
-                    name) == 3 &&
-        qxconv::IsSymbolName(name)) {
-      std::fprintf(out, "DEF %s 0%x\n", name, value);
+    if (std::sscanf(reader.From(kValueColumn), "%lx %c %" QX_FIELD_WIDTH "s", &value, &kind,
+                    name) == 3) {
+      out.Symbol("DEF %s 0%lx", name, value);
     }
   }
 }

@@ -1,14 +1,17 @@
 #include "symbol_entries.h"
 
+#include <cstdio>
+
+#include "command_writer.h"
 #include "frame.h"
 
 namespace qxconv {
 
-void WriteSymbolEntries(const char* line, char filler, std::FILE* out) {
+void WriteSymbolEntries(const char* line, char filler, CommandWriter& out) {
   // The filler stands first after ^ and last in the run, where '-' is literal.
   char pattern[64];
   std::snprintf(pattern, sizeof pattern,
-                "%%" QX_FIELD_WIDTH "[^%c \n]%%" QX_FIELD_WIDTH "[ %c]%%x%%n", filler, filler);
+                "%%" QX_FIELD_WIDTH "[^%c \n]%%" QX_FIELD_WIDTH "[ %c]%%lx%%n", filler, filler);
   const char* at = line;
   for (;;) {
     Field skipped;
@@ -16,10 +19,10 @@ void WriteSymbolEntries(const char* line, char filler, std::FILE* out) {
     std::sscanf(at, "%" QX_FIELD_WIDTH "[\f ]%n", skipped, &consumed);
     at += consumed;
     Field name, run;
-    unsigned value = 0;
+    unsigned long value = 0;
     consumed = 0;
     if (std::sscanf(at, pattern, name, run, &value, &consumed) != 3 || consumed <= 0) return;
-    if (IsSymbolName(name)) std::fprintf(out, "DEF %s 0%x\n", name, value);
+    out.Symbol("DEF %s 0%lx", name, value);
     at += consumed;
   }
 }

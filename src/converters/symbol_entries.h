@@ -4,13 +4,14 @@
 //   "LOOP = 0123   COUNT = 0010"        (filler '=')
 #pragma once
 
-#include <cstdio>
-
 namespace qxconv {
+
+class CommandWriter;
 
 // Writes "DEF name 0value" (lower-case hexadecimal) for every entry of `line`,
 // in order, until the text no longer holds an entry.  Form feeds and blanks
-// before an entry are skipped.  Names the debugger would refuse are left out.
-void WriteSymbolEntries(const char* line, char filler, std::FILE* out);
+// before an entry are skipped.  Names and values the debugger would refuse
+// are left out.
+void WriteSymbolEntries(const char* line, char filler, CommandWriter& out);
 
 }  // namespace qxconv

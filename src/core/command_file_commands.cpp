@@ -2,6 +2,7 @@
 // commands that scripts use.
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "core/command_files.h"
 #include "core/commands.h"
@@ -54,7 +55,7 @@ Status CmdPlay(Debugger& d, const char* args) {
   const char* cursor = args;
   Status status = OpenFileArgument(d, name, cursor, "r", &file);
   if (status != err::kOk) return status;
-  d.files().Push(file);
+  d.files().Push(file, name);
   return err::kOk;
 }
 
@@ -70,13 +71,14 @@ Status CmdRecord(Debugger& d, const char* args) {
   }
   files.StopRecording();
   std::string name;
-  std::FILE* file = nullptr;
+  ReplacingFile file;
   const char* cursor = args;
-  Status status = OpenFileArgument(d, name, cursor, "w", &file);
+  Status status = OpenReplacingFileArgument(d, name, cursor, "w", file);
   if (status != err::kOk) return status;
-  files.StartRecording(file);
-  WriteRecordLetters(d, cursor, file);
-  std::fflush(file);
+  files.StartRecording(std::move(file));
+  WriteRecordLetters(d, cursor, files.RecordFile());
+  // The lines the letters wrote are the recording's first.
+  if (std::ftell(files.RecordFile()) > 0) files.SettleRecording();
   return err::kOk;
 }
 

@@ -1,6 +1,10 @@
 #include "core/command_files.h"
 
+#include <algorithm>
 #include <cstring>
+
+#include "core/debugger.h"
+#include "core/dispatcher.h"
 
 namespace quarx {
 
@@ -9,49 +13,60 @@ CommandFiles::~CommandFiles() {
   StopRecording();
 }
 
-void CommandFiles::Push(std::FILE* file) {
-  if (stack_[kSlots - 1] != nullptr) std::fclose(stack_[kSlots - 1]);
-  for (int i = kSlots - 1; i > 0; --i) stack_[i] = stack_[i - 1];
-  stack_[0] = file;
+void CommandFiles::Push(std::FILE* file, std::string name) {
+  for (int i = kSlots - 1; i > 0; --i) stack_[i] = std::move(stack_[i - 1]);
+  stack_[0] = std::make_unique<Slot>(file, std::move(name), Debugger::kCommandFileLineLength);
 }
 
 bool CommandFiles::ReadLine(char* buffer, int size) {
-  int piece = size - 1 < kPieceLength ? size - 1 : kPieceLength;
-  if (std::fgets(buffer, piece + 1, stack_[0]) != nullptr) {
-    std::size_t n = std::strlen(buffer);
-    if (n > 0 && buffer[n - 1] == '\n') buffer[--n] = '\0';
-    if (n > 0 && buffer[n - 1] == '\r') buffer[--n] = '\0';
+  Slot& slot = *stack_[0];
+  std::string line;
+  if (slot.lines.Next(line)) {
+    const std::size_t room = static_cast<std::size_t>(size - 1);
+    lastOverlong_ = slot.lines.Overlong() || line.size() > room;
+    line.resize(std::min(line.size(), room));
+    std::memcpy(buffer, line.c_str(), line.size() + 1);
+    lastLineNumber_ = slot.lines.LineNumber();
+    lastFileName_ = slot.name;
     return true;
   }
   buffer[0] = '\0';
-  std::fclose(stack_[0]);
-  for (int i = 0; i < kSlots - 1; ++i) stack_[i] = stack_[i + 1];
-  stack_[kSlots - 1] = nullptr;
+  for (int i = 0; i < kSlots - 1; ++i) stack_[i] = std::move(stack_[i + 1]);
+  stack_[kSlots - 1].reset();
   return false;
 }
 
+std::string CommandFiles::LongLineProblem(const char* line) const {
+  const std::string where = "Line " + std::to_string(lastLineNumber_);
+  if (lastOverlong_)
+    return where + " too long (more than " + std::to_string(Debugger::kCommandFileLineLength) +
+           " characters): " + lastFileName_;
+  // "@" and a file name is a Play, which takes a long line.
+  const std::size_t length = std::strlen(line);
+  if (length <= static_cast<std::size_t>(Debugger::kCommandLength) || line[0] == '@') return "";
+  const CommandEntry* command = FindCommand(line);
+  if (command == nullptr || command->takesLongLine) return "";
+  return where + " too long for " + command->keyword + " (" + std::to_string(length) +
+         " characters, at most " + std::to_string(Debugger::kCommandLength) + "): " + lastFileName_;
+}
+
 void CommandFiles::CloseAll() {
-  for (std::FILE*& f : stack_) {
-    if (f != nullptr) std::fclose(f);
-    f = nullptr;
-  }
+  for (auto& slot : stack_) slot.reset();
 }
 
-void CommandFiles::StartRecording(std::FILE* file) {
+void CommandFiles::StartRecording(ReplacingFile file) {
   StopRecording();
-  record_ = file;
+  record_ = std::move(file);
 }
 
-void CommandFiles::StopRecording() {
-  if (record_ != nullptr) std::fclose(record_);
-  record_ = nullptr;
-}
+void CommandFiles::StopRecording() { record_.Close(); }
 
 void CommandFiles::RecordLine(const char* line) {
-  if (record_ == nullptr) return;
-  std::fputs(line, record_);
-  std::fputc('\n', record_);
-  std::fflush(record_);
+  if (!record_.IsOpen()) return;
+  std::fputs(line, record_.file());
+  std::fputc('\n', record_.file());
+  std::fflush(record_.file());
+  record_.Settle();
 }
 
 }  // namespace quarx

@@ -71,10 +71,16 @@ bool ReadConfiguration(Debugger& d, const std::string& programDirectory, std::FI
   std::FILE* file = std::fopen(path.c_str(), "r");
   if (file == nullptr) return true;
   CommandFiles reader;
-  reader.Push(file);
-  char line[Debugger::kCommandLength + 1];
+  reader.Push(file, path);
+  char line[Debugger::kCommandFileLineLength + 1];
   bool ok = true;
-  while (ok && reader.ReadLine(line, sizeof line)) ok = RunConfigurationLine(d, line, path, out);
+  while (ok && reader.ReadLine(line, sizeof line)) {
+    if (std::string problem = reader.LongLineProblem(line); !problem.empty()) {
+      std::fprintf(out, "\n%s\a", problem.c_str());
+      return false;
+    }
+    ok = RunConfigurationLine(d, line, path, out);
+  }
   return ok;
 }
 

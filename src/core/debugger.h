@@ -42,9 +42,12 @@ class Debugger {
   Settings settings;
 
   // The one command-line buffer: the prompt, command files, menus and
-  // dialogs leave the next line here.
+  // dialogs leave the next line here.  A typed line holds kCommandLength
+  // characters; a line of a command file or QUARX.CFG is taken whole up to
+  // kCommandFileLineLength, for the commands whose arguments may be long.
   static constexpr int kCommandLength = 80;
-  char CommandBuffer[kCommandLength + 1] = {};
+  static constexpr int kCommandFileLineLength = 255;
+  char CommandBuffer[kCommandFileLineLength + 1] = {};
 
   // The prompt's history ring.
   static constexpr int kPromptHistory = 20;

@@ -6,6 +6,7 @@
 #include "core/command_files.h"
 #include "core/debugger.h"
 #include "core/error_box.h"
+#include "core/replacing_file.h"
 
 namespace quarx {
 
@@ -40,18 +41,28 @@ int FindKeyword(const char* token, int length, const CommandEntry* table) {
   return -1;
 }
 
-Status ExecuteCommand(Debugger& d, const char* line) {
+const CommandEntry* FindCommand(const char* line, const char** args) {
   char keyword[Debugger::kCommandLength + 1];
   const char* cursor = line;
   int length = NextToken(cursor, BlankDelimiters, keyword, sizeof keyword);
   SkipBlanks(cursor);
-  if (length == 0) return err::kOk;
-  if (length > Debugger::kCommandLength) return err::kUnknownCommand;
+  if (args != nullptr) *args = cursor;
+  if (length == 0 || length > Debugger::kCommandLength) return nullptr;
   for (const CommandEntry* table : {ProcessorCommands, MainCommands}) {
     int index = FindKeyword(keyword, length, table);
-    if (index >= 0) return table[index].handler(d, cursor);
+    if (index >= 0) return &table[index];
   }
-  return err::kUnknownCommand;
+  return nullptr;
+}
+
+Status ExecuteCommand(Debugger& d, const char* line) {
+  const char* args = nullptr;
+  if (const CommandEntry* command = FindCommand(line, &args)) return command->handler(d, args);
+  // A line without a keyword does nothing.
+  const char* cursor = line;
+  char first[2];
+  return NextToken(cursor, BlankDelimiters, first, sizeof first) == 0 ? err::kOk
+                                                                      : err::kUnknownCommand;
 }
 
 Status RunCommandLine(Debugger& d, const char* line) {
@@ -62,18 +73,35 @@ Status RunCommandLine(Debugger& d, const char* line) {
   return err::kOk;
 }
 
-Status OpenFileArgument(Debugger& d, std::string& name, const char*& cursor, const char* mode,
-                        std::FILE** file) {
+namespace {
+
+// The next token as a file name; false when there is none.
+bool TakeFileName(std::string& name, const char*& cursor) {
   char token[256];
   int length = NextToken(cursor, BlankDelimiters, token, sizeof token);
-  if (length == 0) return err::kNoFileSpecified;
+  if (length == 0) return false;
   name.assign(cursor - length, length);
+  return true;
+}
+
+Status CannotOpen(Debugger& d, const std::string& name) {
+  d.ErrorText = "Cannot open " + name;
+  return err::kErrorText;
+}
+
+}  // namespace
+
+Status OpenFileArgument(Debugger& d, std::string& name, const char*& cursor, const char* mode,
+                        std::FILE** file) {
+  if (!TakeFileName(name, cursor)) return err::kNoFileSpecified;
   *file = std::fopen(name.c_str(), mode);
-  if (*file == nullptr) {
-    d.ErrorText = "Cannot open " + name;
-    return err::kErrorText;
-  }
-  return err::kOk;
+  return *file == nullptr ? CannotOpen(d, name) : err::kOk;
+}
+
+Status OpenReplacingFileArgument(Debugger& d, std::string& name, const char*& cursor,
+                                 const char* mode, ReplacingFile& file) {
+  if (!TakeFileName(name, cursor)) return err::kNoFileSpecified;
+  return file.Open(name, mode) ? err::kOk : CannotOpen(d, name);
 }
 
 }  // namespace quarx

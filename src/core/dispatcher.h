@@ -10,6 +10,7 @@
 namespace quarx {
 
 class Debugger;
+class ReplacingFile;
 
 // A handler takes the argument text (the rest of the line after the keyword
 // and the blanks that follow it; a trailing CR or LF stays in it).
@@ -18,7 +19,11 @@ using CommandHandler = Status (*)(Debugger& d, const char* args);
 struct CommandEntry {
   const char* keyword;  // the table ends with an empty keyword
   CommandHandler handler;
+  // A line of a command file for this command may be longer than a typed
+  // line (file names, symbol names, comments and texts).
+  bool takesLongLine = false;
 };
+constexpr bool kTakesLongLine = true;
 
 extern const CommandEntry MainCommands[];
 extern const CommandEntry ProcessorCommands[];
@@ -44,6 +49,10 @@ bool SameKeyword(const char* keyword, const char* token, int length);
 // or -1.
 int FindKeyword(const char* token, int length, const CommandEntry* table);
 
+// The entry of the line's keyword, or nullptr; *args (when given) is set
+// to the argument text.
+const CommandEntry* FindCommand(const char* line, const char** args = nullptr);
+
 // Splits and dispatches one line; does not record or display errors.
 Status ExecuteCommand(Debugger& d, const char* line);
 
@@ -53,9 +62,15 @@ Status RunCommandLine(Debugger& d, const char* line);
 
 // The message of a status code.
 std::string ErrorMessage(Debugger& d, Status code);
+// The message followed by what it concerns, when known: "Can't init comm
+// port: /dev/ttyUSB0: Permission denied".
+std::string ErrorMessage(Debugger& d, Status code, const std::string& detail);
 
 // Takes the next token as a file name and opens it with mode ("r" or "w").
 Status OpenFileArgument(Debugger& d, std::string& name, const char*& cursor, const char* mode,
                         std::FILE** file);
+// The same for a file written in place of an existing one (ReplacingFile).
+Status OpenReplacingFileArgument(Debugger& d, std::string& name, const char*& cursor,
+                                 const char* mode, ReplacingFile& file);
 
 }  // namespace quarx

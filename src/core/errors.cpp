@@ -33,4 +33,9 @@ std::string ErrorMessage(Debugger& d, Status code) {
   return d.ErrorText;
 }
 
+std::string ErrorMessage(Debugger& d, Status code, const std::string& detail) {
+  std::string message = ErrorMessage(d, code);
+  return detail.empty() ? message : message + ": " + detail;
+}
+
 }  // namespace quarx

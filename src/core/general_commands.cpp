@@ -13,6 +13,7 @@
 
 #include "core/commands.h"
 #include "core/debugger.h"
+#include "core/dispatcher.h"
 #include "core/layout.h"
 #include "expr/nexpr.h"
 #include "link/link.h"
@@ -78,7 +79,12 @@ Status SelectPort(Debugger& d, const char* args, int port) {
   d.settings.BaudRate = baud;
   if (!d.settings.ScreenReady) return err::kOk;
   d.link().LinkClose();
-  Status opened = d.link().LinkOpen(port, baud);
+  std::string reason;
+  Status opened = d.link().LinkOpen(port, baud, &reason);
+  if (opened < 0 && !reason.empty()) {
+    d.ErrorText = ErrorMessage(d, opened, reason);
+    return err::kErrorText;
+  }
   if (opened < 0) return opened;
   return ConnectTarget(d);
 }
@@ -163,7 +169,7 @@ Status CmdDos(Debugger& d, const char*) {
   shell.system = &ui;
   shell.top = 0;
   shell.left = 0;
-  shell.width = 80;
+  shell.width = static_cast<std::uint8_t>(ui.Columns());
   shell.height = static_cast<std::uint8_t>(ui.Rows());
   shell.normalColour = d.DataWindow.normalColour;
   shell.highlightColour = d.DataWindow.highlightColour;
@@ -172,14 +178,14 @@ Status CmdDos(Debugger& d, const char*) {
     ui.MouseShow();
     return status;
   }
-  wprintf(shell, "Type EXIT to return to Quarx");
+  wprintf(shell, "Type exit to return to Quarx");
   WindowGoto(shell, 0, 1);
   ui.Flush();
 
   const char* path = std::getenv("SHELL");
   if (path == nullptr || *path == '\0') path = "/bin/sh";
   ui.console().Suspend();
-  std::printf("\nType EXIT to return to Quarx\n");  // below what the terminal shows
+  std::printf("\nType exit to return to Quarx\n");  // below what the terminal shows
   std::fflush(stdout);
   char* argv[] = {const_cast<char*>(path), nullptr};
   pid_t child = 0;

@@ -1,6 +1,7 @@
 // The main loop: one command line per pass, typed at the prompt, read from
 // a command file, or built by a menu, a function key or a mouse click.
 #include <cstring>
+#include <string>
 
 #include "core/command_files.h"
 #include "core/commands.h"
@@ -8,9 +9,14 @@
 #include "core/dialogs.h"
 #include "core/error_box.h"
 #include "core/function_keys.h"
+#include "core/layout.h"
 #include "core/startup.h"
+#include "expr/symbol_table.h"
 #include "link/break_flag.h"
+#include "link/link.h"
+#include "memory/watches.h"
 #include "run/breakpoints.h"
+#include "source/source_files.h"
 #include "source/viewer.h"
 #include "link/ticks.h"
 #include "ui/console.h"
@@ -70,28 +76,82 @@ void PlaybackPause(Debugger& d) {
   }
 }
 
+// What the viewer and the watches were last drawn from.  When a name or a
+// source line changed since, or a command file ended (its commands may
+// have changed memory too), they are drawn again before the next typed
+// line: once for a whole file, not once per line of it.
+class ShownTables {
+ public:
+  explicit ShownTables(Debugger& d) : d_(d) { Take(); }
+
+  void FilePlayed() { filePlayed_ = true; }
+
+  void Refresh() {
+    const bool names = d_.symbols().Changes() != symbols_;
+    if (!names && !filePlayed_ && d_.sources().Changes() == lines_) return;
+    // A target left running by an abandoned run cannot be read: its next
+    // stop draws everything anyway.
+    if (d_.link().RecoveryArmed()) return;
+    d_.viewer().RedrawShown();
+    if (names) d_.watches().ShowWatches(watch::kReadTarget | watch::kShow);
+    Take();
+  }
+
+ private:
+  void Take() {
+    symbols_ = d_.symbols().Changes();
+    lines_ = d_.sources().Changes();
+    filePlayed_ = false;
+  }
+
+  Debugger& d_;
+  std::uint32_t symbols_ = 0, lines_ = 0;
+  bool filePlayed_ = false;
+};
+
+// A line from a command file that is too long for its command fails
+// whole, naming where it stands, instead of running cut.
+Status FileLineStatus(Debugger& d, bool fromFile) {
+  if (!fromFile) return err::kOk;
+  std::string problem = d.files().LongLineProblem(d.CommandBuffer);
+  if (problem.empty()) return err::kOk;
+  d.ErrorText = std::move(problem);
+  return err::kErrorText;
+}
+
 }  // namespace
 
 void MainLoop(Debugger& d) {
   CommandFiles& files = d.files();
+  ShownTables shown(d);
   while (!TerminateFlag) {
     d.PendingError = err::kOk;
+    ScreenResized(d);  // a resize during a dialog or a command is laid out now
+    if (files.Playing())
+      shown.FilePlayed();
+    else
+      shown.Refresh();
     ShowPrompt(d);
+    bool fromFile = false;
     if (files.Playing()) {
       if (BreakFlag) {
         d.PendingError = err::kAborted;
         d.CommandBuffer[0] = '\0';
       } else if (files.ReadLine(d.CommandBuffer, sizeof d.CommandBuffer)) {
         wprintf(d.CommandWindow, "(@)%s", d.CommandBuffer);
+        fromFile = true;
       }
     } else {
       BreakFlag = 0;
       ReadTypedLine(d);
     }
     if (TerminateFlag) return;
-    if (d.CommandBuffer[0] != '\0') files.RecordLine(d.CommandBuffer);
-    Status status = d.CommandBuffer[0] == '@' ? CmdPlay(d, d.CommandBuffer + 1)
-                                               : ExecuteCommand(d, d.CommandBuffer);
+    Status status = FileLineStatus(d, fromFile);
+    if (status == err::kOk) {
+      if (d.CommandBuffer[0] != '\0') files.RecordLine(d.CommandBuffer);
+      status = d.CommandBuffer[0] == '@' ? CmdPlay(d, d.CommandBuffer + 1)
+                                         : ExecuteCommand(d, d.CommandBuffer);
+    }
     if (status == err::kOk) status = d.PendingError;
     if (status != err::kOk) {
       files.CloseAll();

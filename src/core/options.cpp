@@ -1,11 +1,14 @@
-// Command-line options: COMx=baud, SHOW=n, LINES=n and @cmdfile.
+// Command-line options: COMx=baud, SHOW=n, LINES=n and @cmdfile, and
+// --help and --version.
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "core/command_files.h"
 #include "core/debugger.h"
 #include "core/startup.h"
+#include "z80/register_table.h"
 
 namespace quarx {
 
@@ -13,11 +16,12 @@ const char* const UsageText =
     "\n\nQuarx command line options:\n"
     "  COMx=baud (x=0, 1, 2, 3, or 4; baud=300 to 57600)\n"
     "       COM0=0 partially simulates target\n"
-    "  LINES=n (number of display lines: n=25, 43, or 50\n"
+    "  LINES=n (number of display lines: n=25, 43, or 50)\n"
     "  SHOW=1 to display target communications in hex\n"
     "  @cmdfile.ext to specify file of Quarx commands to execute\n"
+    "  --help to show this text, --version to show the version\n"
     "\n"
-    "  Colors and other options may be set in QUARX.CFG";
+    "  Colors and other options may be set in QUARX.CFG\n";
 
 namespace {
 
@@ -49,6 +53,20 @@ bool TakeSetting(Settings& s, const std::string& option) {
 
 }  // namespace
 
+int TakeInformationOptions(int argc, char** argv, std::FILE* out) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--version") == 0) {
+      std::fprintf(out, "Quarx: remote debugger version 2.5.  %s\n", ProcessorVersionText);
+      return 0;
+    }
+    if (std::strcmp(argv[i], "--help") == 0) {
+      std::fprintf(out, "Usage: quarx [COMx=baud] [LINES=n] [SHOW=1] [@cmdfile]%s", UsageText);
+      return 0;
+    }
+  }
+  return -1;
+}
+
 bool TakeOptions(Debugger& d, int argc, char** argv, std::FILE* out) {
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
@@ -60,7 +78,7 @@ bool TakeOptions(Debugger& d, int argc, char** argv, std::FILE* out) {
         return false;
       }
       d.files().CloseAll();
-      d.files().Push(file);
+      d.files().Push(file, arg + 1);
       continue;
     }
     std::string option = Upper(arg);

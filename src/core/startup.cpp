@@ -16,8 +16,10 @@
 #include "core/termination.h"
 #include "link/break_flag.h"
 #include "link/link.h"
+#include "link/serial_termios.h"
 #include "run/run_control.h"
 #include "ui/console.h"
+#include "ui/textwind.h"
 #include "ui/window_system.h"
 #include "z80/register_table.h"
 
@@ -47,9 +49,25 @@ void LeaveLoop(Debugger& d) {
   }
 }
 
+// A target that does not answer may sit on another device, or there may
+// be none (the default port is tried when nothing chose one): say which
+// device was tried and where the alternatives are.
+void ExplainSilentPort(Debugger& d) {
+  const int port = d.settings.CommPort;
+  if (d.link().IsSimulation() || port < 1 || port > 4) return;
+  // The device's name comes from the environment: written as plain cells.
+  const std::string device = SerialDeviceName(port - 1);
+  wprintf(d.DataWindow, "\nCOM%i is ", port);
+  PutPlainText(d.DataWindow, device.data(), static_cast<int>(device.size()));
+  wprintf(d.DataWindow, " at %u baud.", d.settings.BaudRate);
+  wprintf(d.DataWindow, "\nUse COM0=0 for the built-in simulation, or QUARX_COM%i=device for a board.",
+          port);
+}
+
 }  // namespace
 
 int RunDebugger(int argc, char** argv, const ConsoleOpener& openConsole) {
+  if (int status = TakeInformationOptions(argc, argv, stdout); status >= 0) return status;
   InstallTerminationHandlers();
   Debugger d(nullptr);
   ExitActions exits;
@@ -70,9 +88,10 @@ int RunDebugger(int argc, char** argv, const ConsoleOpener& openConsole) {
   Link& link = d.link();
   link.hooks.InstallBreakHooks();
   exits.Arrange([&link] { link.hooks.RemoveBreakHooks(); });
-  Status opened = link.LinkOpen(d.settings.CommPort, d.settings.BaudRate);
+  std::string reason;
+  Status opened = link.LinkOpen(d.settings.CommPort, d.settings.BaudRate, &reason);
   if (opened < 0) {
-    std::printf("\nFatal error: %s\n", ErrorMessage(d, opened).c_str());
+    std::printf("\nFatal error: %s\n", ErrorMessage(d, opened, reason).c_str());
     return 1;
   }
   if (opened == kLinkFifoUart) std::printf("\nUsing 16550AF");
@@ -97,7 +116,7 @@ int RunDebugger(int argc, char** argv, const ConsoleOpener& openConsole) {
   d.ui().MouseReset();
   exits.Arrange([&d] { d.ui().MouseHide(); });
   d.ui().MouseShow();
-  ConnectTarget(d);
+  if (ConnectTarget(d) != err::kOk) ExplainSilentPort(d);
 
   MainLoop(d);
   LeaveLoop(d);

@@ -20,6 +20,11 @@ extern const char* const UsageText;
 // reason (and the usage text where it applies) to out.
 bool TakeOptions(Debugger& d, int argc, char** argv, std::FILE* out);
 
+// --help (the usage text) and --version (the banner), written to out
+// before anything else is read: the exit status, or -1 when neither is
+// among the arguments.
+int TakeInformationOptions(int argc, char** argv, std::FILE* out);
+
 // One pass per command line until Quit or a fatal error.
 void MainLoop(Debugger& d);
 

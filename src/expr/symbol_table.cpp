@@ -91,7 +91,9 @@ SymbolLookup Symbols::FindSymbolByValue(TargetAddress address, LookupMode mode) 
 }
 
 Status Symbols::Grow() {
-  std::uint64_t capacity = std::uint64_t{capacity_} + kGrowthStep;
+  // Doubling keeps the copying linear in the number of symbols however
+  // large a converter's table grows.
+  std::uint64_t capacity = capacity_ == 0 ? kGrowthStep : std::uint64_t{capacity_} * 2;
   std::uint64_t bytes = capacity * sizeof(SymbolRecord);
   if (bytes > std::numeric_limits<std::uint32_t>::max()) return err::kOutOfMemory;
   auto* grown = static_cast<SymbolRecord*>(d_.alloc().TrackedAlloc(static_cast<std::uint32_t>(bytes)));
@@ -122,6 +124,7 @@ void Symbols::RemoveAt(int index) {
   Unindex(records_[index]);
   std::memmove(records_ + index, records_ + index + 1, (count_ - index - 1) * sizeof(SymbolRecord));
   --count_;
+  ++changes_;
 }
 
 Status Symbols::AddSymbol(std::string_view name, TargetAddress address, std::uint8_t kind) {
@@ -150,6 +153,7 @@ Status Symbols::AddSymbol(std::string_view name, TargetAddress address, std::uin
   ++count_;
   byName_.emplace(std::string_view(stored, length), address);
   if (kind == kBaseSymbol) ++bases_[{address.page, address.offset}];
+  ++changes_;
   return err::kOk;
 }
 
@@ -204,6 +208,7 @@ void Symbols::ClearSymbols() {
   count_ = capacity_ = 0;
   byName_.clear();
   bases_.clear();
+  ++changes_;
 }
 
 }  // namespace quarx

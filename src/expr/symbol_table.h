@@ -85,6 +85,9 @@ class Symbols {
   void ClearSymbols();
 
   int Count() const { return static_cast<int>(count_); }
+  // Grows with every change of the table, so a display can tell that the
+  // names it shows may be stale.
+  std::uint32_t Changes() const { return changes_; }
   int Capacity() const { return static_cast<int>(capacity_); }
   const SymbolRecord& Record(int index) const { return records_[index]; }
   int PoolBlocks() const { return names_.Blocks(); }
@@ -120,6 +123,7 @@ class Symbols {
   SymbolRecord* records_ = nullptr;
   std::uint32_t count_ = 0;
   std::uint32_t capacity_ = 0;
+  std::uint32_t changes_ = 0;
   NamePool names_;
   NameIndex byName_;
   BaseIndex bases_;

@@ -33,7 +33,7 @@ Link::Link(Debugger& d) : d_(d) {}
 
 Link::~Link() { LinkClose(); }
 
-Status Link::LinkOpen(int port, unsigned baud) {
+Status Link::LinkOpen(int port, unsigned baud, std::string* reason) {
   LinkClose();
   // A freshly opened link has heard from no target yet.
   ProcessorType = 0;
@@ -48,14 +48,22 @@ Status Link::LinkOpen(int port, unsigned baud) {
     UseTransport(std::move(simulation), true);
     return kLinkSimulation;
   }
-  if (port < 1 || port > 4) return err::kCantInitComm;
+  if (port < 1 || port > 4) {
+    if (reason != nullptr)
+      *reason = "COM" + std::to_string(port) +
+                " is no port (COM0 is the built-in simulation, COM1 to COM4 serial ports)";
+    return err::kCantInitComm;
+  }
   auto serial = std::make_unique<TermiosSerialPort>(hooks);
-  int kind = serial->SerialOpen(port - 1, baud);
-  if (kind == 0) return err::kCantInitComm;
+  SerialOpened opened = serial->SerialOpen(port - 1, baud);
+  if (opened.kind == kSerialFailed) {
+    if (reason != nullptr) *reason = std::move(opened.error);
+    return err::kCantInitComm;
+  }
   // The limits of an exchange follow the rate the line really runs at.
   const unsigned rate = 115200u / static_cast<unsigned>(BaudDivisor(baud));
   UseTransport(std::make_unique<SerialTransport>(d_, std::move(serial), rate), false);
-  return kind;
+  return static_cast<Status>(opened.kind);
 }
 
 void Link::LinkClose() {

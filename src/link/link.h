@@ -59,8 +59,10 @@ class Link {
 
   // Port 0: the simulation target (baud ignored); 1 to 4: COM1 to COM4.
   // Returns kLinkSimulation, kLinkPlainUart, kLinkFifoUart, or a negative
-  // status ("Can't init comm port", "Out of memory").
-  Status LinkOpen(int port, unsigned baud);
+  // status ("Can't init comm port", "Out of memory").  When the port cannot
+  // be opened, reason (when given) receives the device and the system's
+  // reason.
+  Status LinkOpen(int port, unsigned baud, std::string* reason = nullptr);
   void LinkClose();
   bool IsOpen() const { return transport_ != nullptr; }
   bool IsSimulation() const { return simulation_; }

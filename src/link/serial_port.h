@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace quarx {
 
@@ -18,13 +19,21 @@ constexpr int kSerialFailed = 0;
 constexpr int kSerialPlain = 1;
 constexpr int kSerialFifo = 2;
 
+// What SerialOpen gives: the kind of port, or kSerialFailed with the reason
+// for the user ("/dev/ttyUSB0: Permission denied", and what to do about it).
+struct SerialOpened {
+  int kind = kSerialFailed;
+  std::string error;
+};
+
 class SerialPort {
  public:
   virtual ~SerialPort() = default;
 
   // Opens COM1..COM4 (index 0..3) at baud, 8 data bits, no parity, 2 stop
-  // bits.  Returns kSerialFailed, kSerialPlain or kSerialFifo.
-  virtual int SerialOpen(int index, unsigned baud) = 0;
+  // bits.  The kind is kSerialPlain or kSerialFifo, or kSerialFailed with
+  // the reason.
+  virtual SerialOpened SerialOpen(int index, unsigned baud) = 0;
   // Restores the device as found; nothing when no port is open.
   virtual void SerialClose() = 0;
 

@@ -1,14 +1,17 @@
 #include "link/serial_termios.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <linux/serial.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include "link/break_hooks.h"
 #include "link/ticks.h"
@@ -47,6 +50,25 @@ bool IsFifoType(int type) {
   }
 }
 
+// Who may open a device the user may not: its group when that group may
+// read and write it (the usual dialout), so joining it is the remedy.
+std::string PermissionHint(const std::string& device) {
+  struct stat st = {};
+  const group* g = ::stat(device.c_str(), &st) == 0 ? getgrgid(st.st_gid) : nullptr;
+  const bool groupMayUse = (st.st_mode & (S_IRGRP | S_IWGRP)) == (S_IRGRP | S_IWGRP);
+  const std::string name = g != nullptr && st.st_gid != 0 && groupMayUse ? g->gr_name : "dialout";
+  return " (serial devices are for members of group " + name + ": sudo usermod -aG " + name +
+         " $USER, then log in again)";
+}
+
+// The device and the system's reason for the failed step.
+SerialOpened OpenFailure(const std::string& device, int error) {
+  if (error == ENOTTY) return {kSerialFailed, device + ": not a serial device"};
+  std::string text = device + ": " + std::strerror(error);
+  if (error == EACCES) text += PermissionHint(device);
+  return {kSerialFailed, text};
+}
+
 }  // namespace
 
 std::string SerialDeviceName(int index) {
@@ -71,17 +93,17 @@ speed_t SpeedForBaud(unsigned baud) {
   return best->speed;
 }
 
-int TermiosSerialPort::SerialOpen(int index, unsigned baud) {
+SerialOpened TermiosSerialPort::SerialOpen(int index, unsigned baud) {
   SerialClose();
+  if (index < 0 || index > 3)
+    return {kSerialFailed, "COM" + std::to_string(index + 1) + ": no such port (COM1 to COM4)"};
   hooks_.InstallBreakHooks();
-  if (index < 0 || index > 3) {
-    hooks_.RemoveBreakHooks();
-    return kSerialFailed;
-  }
-  fd_ = ::open(SerialDeviceName(index).c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  const std::string device = SerialDeviceName(index);
+  fd_ = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd_ < 0 || tcgetattr(fd_, &saved_) != 0) {
+    const int error = errno;
     Fail();
-    return kSerialFailed;
+    return OpenFailure(device, error);
   }
 
   // The driver's error counters, where it keeps them, tell of line errors;
@@ -106,8 +128,9 @@ int TermiosSerialPort::SerialOpen(int index, unsigned baud) {
   cfsetospeed(&t, speed);
   termiosChanged_ = true;
   if (tcsetattr(fd_, TCSANOW, &t) != 0) {
+    const int error = errno;
     Fail();
-    return kSerialFailed;
+    return OpenFailure(device, error);
   }
 
   // DTR and RTS up; a device without modem lines (a pty) simply has none.
@@ -119,7 +142,7 @@ int TermiosSerialPort::SerialOpen(int index, unsigned baud) {
   serial_struct info = {};
   kind_ = ioctl(fd_, TIOCGSERIAL, &info) == 0 && IsFifoType(info.type) ? kSerialFifo : kSerialPlain;
   SerialFlushInput();
-  return kind_;
+  return {kind_, ""};
 }
 
 void TermiosSerialPort::Fail() {

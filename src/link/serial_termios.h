@@ -31,7 +31,7 @@ class TermiosSerialPort : public SerialPort {
   explicit TermiosSerialPort(BreakHooks& hooks) : hooks_(hooks) {}
   ~TermiosSerialPort() override { SerialClose(); }
 
-  int SerialOpen(int index, unsigned baud) override;
+  SerialOpened SerialOpen(int index, unsigned baud) override;
   void SerialClose() override;
   void SerialPut(const std::uint8_t* bytes, int count) override;
   int SerialGetByte(int ticks, int wakeFd = -1) override;

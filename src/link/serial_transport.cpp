@@ -34,9 +34,9 @@ Status SerialTransport::Exchange(const Frame& request, Frame& reply, int attempt
   if (showing) {
     comm.system = &ui;
     comm.top = 2;
-    comm.left = 10;
     comm.height = 10;
     comm.width = 60;
+    comm.left = static_cast<std::uint8_t>((ui.Columns() - comm.width) / 2);  // centred
     comm.normalColour = d_.settings.MenuColor;
     comm.highlightColour = d_.settings.MenuHighlight;
     comm.selectColour = d_.settings.MenuSelect;
@@ -58,7 +58,8 @@ Status SerialTransport::Exchange(const Frame& request, Frame& reply, int attempt
     wprintf(d_.CommandWindow, "\rRetry count %i:  %s", left, ErrorMessage(d_, result).c_str());
     wroteCommandWindow_ = true;
     if (--left <= 0) break;
-    Resync(showing ? &comm : nullptr);
+    // Every GET_STATUS reply says the same: a late one may stand for it.
+    if (request.code != req::kGetStatus) Resync(showing ? &comm : nullptr);
   }
   if (run) runTicks_ = Ticks() - runStart_;
 

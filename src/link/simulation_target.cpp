@@ -86,7 +86,7 @@ void SimulationTarget::Run(Frame& reply) {
 TargetAddress SimulatedStopAddress(Debugger& d) {
   Disassembler& dis = d.dis();
   TargetAddress stop = dis.NextAddress();
-  if (dis.BranchTarget() != kNoBranchTarget) stop.offset = dis.BranchTarget();
+  if (dis.BranchTarget()) stop.offset = *dis.BranchTarget();
   return stop;
 }
 

@@ -1,6 +1,7 @@
 #include "memory/capture.h"
 
 #include <cstdarg>
+#include <utility>
 
 #include "core/debugger.h"
 #include "core/commands.h"
@@ -9,38 +10,39 @@
 
 namespace quarx {
 
-void Capture::Start(std::FILE* file) {
+void Capture::Start(ReplacingFile file) {
   Close();
-  file_ = file;
+  file_ = std::move(file);
 }
 
-void Capture::Close() {
-  if (file_ == nullptr) return;
-  std::fclose(file_);
-  file_ = nullptr;
-}
+void Capture::Close() { file_.Close(); }
 
 void Capture::Flush() {
-  if (file_ != nullptr) std::fflush(file_);
+  if (file_.IsOpen()) std::fflush(file_.file());
 }
 
 void Capture::Write(std::string_view text) {
-  if (file_ != nullptr) std::fwrite(text.data(), 1, text.size(), file_);
+  if (!file_.IsOpen()) return;
+  std::fwrite(text.data(), 1, text.size(), file_.file());
+  file_.Settle();
 }
 
 void Capture::PutChar(char c) {
-  if (file_ != nullptr) std::fputc(static_cast<unsigned char>(c), file_);
+  if (!file_.IsOpen()) return;
+  std::fputc(static_cast<unsigned char>(c), file_.file());
+  file_.Settle();
 }
 
 void Capture::Printf(const char* format, ...) {
-  if (file_ == nullptr) return;
+  if (!file_.IsOpen()) return;
   va_list args;
   va_start(args, format);
-  std::vfprintf(file_, format, args);
+  std::vfprintf(file_.file(), format, args);
   va_end(args);
+  file_.Settle();
 }
 
-// Capture file: close any capture, then open the new file (truncating it).
+// Capture file: close any capture, then open the new file (replacing it).
 // Capture alone stops capturing, or, when not capturing, asks for the file
 // in the capture dialog and runs the line it builds.
 Status CmdCapture(Debugger& d, const char* args) {
@@ -52,10 +54,10 @@ Status CmdCapture(Debugger& d, const char* args) {
     capture.Close();
     if (!hasFile) return err::kOk;
   }
-  std::FILE* file = nullptr;
-  Status status = OpenFileArgument(d, capture.CaptureFileName, cursor, "w", &file);
+  ReplacingFile file;
+  Status status = OpenReplacingFileArgument(d, capture.CaptureFileName, cursor, "w", file);
   if (status != err::kOk) return status;
-  capture.Start(file);
+  capture.Start(std::move(file));
   return err::kOk;
 }
 

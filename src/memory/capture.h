@@ -4,12 +4,16 @@
 //
 // Producers test IsOpen() and write through Write/PutChar/Printf.  Write
 // errors on the capture file are deliberately not checked: losing a capture
-// line must never stop a command.
+// line must never stop a command.  The file replaces an existing one once
+// the first text reaches it; a capture whose writing failed before that
+// leaves the old file (ReplacingFile).
 #pragma once
 
 #include <cstdio>
 #include <string>
 #include <string_view>
+
+#include "core/replacing_file.h"
 
 namespace quarx {
 
@@ -20,12 +24,12 @@ class Capture {
   Capture(const Capture&) = delete;
   Capture& operator=(const Capture&) = delete;
 
-  bool IsOpen() const { return file_ != nullptr; }
+  bool IsOpen() const { return file_.IsOpen(); }
   // The check mark of the File menu entry "Capture...".
   bool CaptureActive() const { return IsOpen(); }
 
   // Takes over a file opened for writing; an earlier capture is closed first.
-  void Start(std::FILE* file);
+  void Start(ReplacingFile file);
   // Flushes and closes the capture file, if any.
   void Close();
   void Flush();
@@ -40,7 +44,7 @@ class Capture {
   std::string CaptureSpec = "*.cap";
 
  private:
-  std::FILE* file_ = nullptr;
+  ReplacingFile file_;
 };
 
 }  // namespace quarx

@@ -7,6 +7,7 @@
 #include "core/commands.h"
 #include "core/debugger.h"
 #include "core/dialogs.h"
+#include "core/file_lines.h"
 #include "expr/nexpr.h"
 #include "link/break_flag.h"
 #include "link/link.h"
@@ -58,6 +59,27 @@ bool Apply(Debugger& d, const HexLine& line, TargetAddress base, Status* result)
   return false;
 }
 
+// The line as the decoder sees it; a line too long for any record is bad
+// data whatever it starts with.
+HexLine Decoded(HexDecoder& decoder, const FileLines& reader, const std::string& line) {
+  HexLine decoded = decoder.Decode(line);
+  if (reader.Overlong() && decoded.kind != HexLine::Kind::kError) {
+    decoded.kind = HexLine::Kind::kError;
+    decoded.status = err::kBadDataInFile;
+  }
+  if (reader.Overlong())
+    decoded.problem = "longer than " + std::to_string(kHexLineLength) + " characters";
+  return decoded;
+}
+
+// "Bad data in file" with the line that holds it and what is wrong there.
+Status BadLine(Debugger& d, const FileLines& reader, const HexLine& decoded) {
+  d.ErrorText = "Bad data in file at line " + std::to_string(reader.LineNumber());
+  if (!decoded.problem.empty()) d.ErrorText += " (" + decoded.problem + ")";
+  d.ErrorText += ": " + d.memory().LoadFileName;
+  return err::kErrorText;
+}
+
 }  // namespace
 
 Status CmdLoad(Debugger& d, const char* args) {
@@ -76,14 +98,16 @@ Status CmdLoad(Debugger& d, const char* args) {
   }
   wprintf(d.DataWindow, "\n");
 
-  HexLineReader reader(file);
+  FileLines reader(file, kHexLineLength);
   HexDecoder decoder;
   std::string line;
   Status result = err::kOk;
   for (;;) {
     if (BreakFlag) return err::kAborted;
     if (!reader.Next(line)) break;
-    if (!Apply(d, decoder.Decode(line), base, &result)) return result;
+    const HexLine decoded = Decoded(decoder, reader, line);
+    if (!Apply(d, decoded, base, &result))
+      return result == err::kBadDataInFile ? BadLine(d, reader, decoded) : result;
   }
   // A read error (a directory, a failing disk) is not the end of a file.
   if (std::ferror(file) != 0) {

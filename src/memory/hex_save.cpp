@@ -1,6 +1,8 @@
 // Save file address length: target memory as Intel HEX data records of up
-// to 32 bytes.  Only 16-bit offsets go into the file and no end record is
-// written: the file ends after the last data record.
+// to 32 bytes, then the end record.  Only 16-bit offsets go into the file:
+// a range that runs past FFFF goes on at 0000 in a record of its own, so
+// no record runs past the top.  The file replaces an existing one only
+// when every record is written.
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -8,6 +10,7 @@
 #include "core/commands.h"
 #include "core/debugger.h"
 #include "core/dialogs.h"
+#include "core/replacing_file.h"
 #include "expr/nexpr.h"
 #include "link/break_flag.h"
 #include "link/link.h"
@@ -22,7 +25,8 @@ Status WriteRecords(Debugger& d, std::FILE* file, TargetAddress address, unsigne
   std::uint8_t bytes[kSaveRecordBytes];
   while (length > 0) {
     if (BreakFlag) return err::kAborted;
-    int n = static_cast<int>(std::min<unsigned>(length, kSaveRecordBytes));
+    const unsigned toTop = 0x10000u - address.offset;
+    int n = static_cast<int>(std::min({length, toTop, static_cast<unsigned>(kSaveRecordBytes)}));
     Status status = d.link().ReadTargetMemory(bytes, n, address);
     if (status != err::kOk) return status;
     std::string record = IntelDataRecord(address.offset, bytes, n);
@@ -32,6 +36,7 @@ Status WriteRecords(Debugger& d, std::FILE* file, TargetAddress address, unsigne
     address.offset = static_cast<std::uint16_t>(address.offset + n);
     length -= n;
   }
+  std::fputs(kIntelEndRecord, file);
   return err::kOk;
 }
 
@@ -40,7 +45,7 @@ Status WriteRecords(Debugger& d, std::FILE* file, TargetAddress address, unsigne
 Status CmdSave(Debugger& d, const char* args) {
   if (NoFileArgument(args)) return RunBuiltCommand(d, SaveDialog(d));
   // The address and length are evaluated before the file is opened, so a
-  // mistyped argument never truncates an existing file.
+  // mistyped argument never touches an existing file.
   const char* cursor = args;
   const char* fileArgument = cursor;
   char name[256];
@@ -50,21 +55,25 @@ Status CmdSave(Debugger& d, const char* args) {
   Status status = EvalAddress(d, cursor, address);
   if (status == err::kOk) status = EvalNumber(d, cursor, length);
   if (status != err::kOk) return status;
+  // Lengths are 16 bits: 10000 is 0, and a file of no data is no save.
+  if (length == 0) {
+    d.ErrorText = "Nothing saved: the length is 0 (a length is at most FFFF)";
+    return err::kErrorText;
+  }
 
   std::string& fileName = d.memory().LoadFileName;
-  std::FILE* file = nullptr;
-  status = OpenFileArgument(d, fileName, fileArgument, "w", &file);
+  ReplacingFile file;
+  status = OpenReplacingFileArgument(d, fileName, fileArgument, "w", file);
   if (status != err::kOk) return status;
   wprintf(d.DataWindow, "\n");
-  status = WriteRecords(d, file, address, length);
+  status = WriteRecords(d, file.file(), address, length);
+  if (status != err::kOk) return status;  // the old file stays as it was
   // A full disk must not pass for a saved file.
-  bool writeFailed = std::ferror(file) != 0;
-  if (std::fclose(file) != 0) writeFailed = true;
-  if (status == err::kOk && writeFailed) {
+  if (!file.Close()) {
     d.ErrorText = "Cannot write " + fileName;
     return err::kErrorText;
   }
-  return status;
+  return err::kOk;
 }
 
 }  // namespace quarx

@@ -53,7 +53,7 @@ Status RunControl::StepInstruction(FollowMode follow) {
   if (Status status = RestoreTarget(); status != err::kOk) return status;
   Link& link = d_.link();
   Disassembler& dis = d_.dis();
-  dis.BranchTarget() = kNoBranchTarget;
+  dis.BranchTarget().reset();
   const TargetAddress start = d_.regs().CurrentPC;
   if (Status status = dis.DisassembleInstruction(start, follow); status != err::kOk) return status;
 
@@ -63,8 +63,9 @@ Status RunControl::StepInstruction(FollowMode follow) {
   step_[0] = BreakpointRecord{};
   step_[0].address = next;
   int count = 1;
-  const std::uint16_t branch = dis.BranchTarget();
-  if (branch != kNoBranchTarget && branch != next.offset) {
+  const std::optional<std::uint16_t> target = dis.BranchTarget();
+  if (target && *target != next.offset) {
+    const std::uint16_t branch = *target;
     const std::uint16_t pastNext = static_cast<std::uint16_t>(branch - next.offset);
     const std::uint16_t beforeNext = static_cast<std::uint16_t>(next.offset - branch);
     if (pastNext < length || beforeNext < length) return err::kBreakpointOverlapsAnother;

@@ -27,9 +27,7 @@ constexpr int kTraceTextEnd = 19;
 
 }  // namespace
 
-Trace::~Trace() {
-  if (TraceFile != nullptr) std::fclose(TraceFile);
-}
+Trace::~Trace() { CloseTrace(); }
 
 Status Trace::ReadBytes(void* data, std::size_t n) {
   if (TraceFile == nullptr) return err::kOk;
@@ -61,7 +59,10 @@ void Trace::ShowCount() {
 }
 
 void Trace::CloseTrace() {
-  if (TraceFile != nullptr) std::fclose(TraceFile);
+  if (writer_.IsOpen())
+    writer_.Close();
+  else if (TraceFile != nullptr)
+    std::fclose(TraceFile);
   TraceFile = nullptr;
   if (TraceActive) DrawRule(1);
   TraceActive = false;
@@ -73,7 +74,10 @@ Status Trace::Open(const char*& cursor, const char* mode) {
 }
 
 Status Trace::Start(const char*& cursor) {
-  if (Status status = Open(cursor, "wb"); status != err::kOk) return status;
+  CloseTrace();
+  Status status = OpenReplacingFileArgument(d_, TraceFileName, cursor, "wb", writer_);
+  if (status != err::kOk) return status;
+  TraceFile = writer_.file();
   TraceActive = true;
   Watches& watches = d_.watches();
   TraceRecordSize = static_cast<std::uint16_t>(watches.ShowWatches(0) + RegisterBlockSize);
@@ -84,8 +88,16 @@ Status Trace::Start(const char*& cursor) {
   WriteBytes(head, sizeof head);
   watches.ShowWatches(watch::kWriteTable);
   TraceCount = 0;
-  if (writeError_ != err::kOk) return writeError_;
-  return TraceRecord(watch::kReadTarget | watch::kShow);
+  if (writeError_ == err::kOk) status = TraceRecord(watch::kReadTarget | watch::kShow);
+  else status = writeError_;
+  // A trace whose first record did not reach the file leaves the old file.
+  if (status == err::kOk && !writer_.Settle()) status = err::kBadDataInFile;
+  if (status != err::kOk) {
+    writer_.Discard();
+    TraceFile = nullptr;
+    CloseTrace();
+  }
+  return status;
 }
 
 Status Trace::TraceRecord(int watchFlags) {
@@ -145,7 +157,7 @@ Status Trace::ViewLoop(long last) {
   long current = last;
   for (;;) {
     WindowGoto(w, 0, 0);
-    wprintf(w, "\rViewing trace file %s for instruction %li (of %li)", TraceFileName.c_str(),
+    wprintf(w, "\rViewing trace file %.200s for instruction %li (of %li)", TraceFileName.c_str(),
             current, last);
     if (std::fseek(TraceFile, kHeaderBytes + current * TraceRecordSize, SEEK_SET) != 0 ||
         ReadBytes(d_.regs().block.data(), RegisterBlockSize) != err::kOk)

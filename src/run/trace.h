@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <string>
 
+#include "core/replacing_file.h"
 #include "core/status.h"
 
 namespace quarx {
@@ -49,6 +50,7 @@ class Trace {
   Status WriteBytes(const void* data, std::size_t n);
 
   bool TraceActive = false;
+  // The file written or viewed; while tracing it is writer_'s.
   std::FILE* TraceFile = nullptr;
   std::string TraceFileName;
   std::int32_t TraceCount = 0;
@@ -62,6 +64,9 @@ class Trace {
   Status ViewLoop(long last);
 
   Debugger& d_;
+  // The trace being written replaces a file of that name once its first
+  // record is written.
+  ReplacingFile writer_;
   Status writeError_ = err::kOk;
 };
 

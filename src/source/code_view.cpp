@@ -3,6 +3,9 @@
 // in address order, so a page may pass through several files), and the
 // refresh after a stop that redraws only the old and new PC rows when both
 // are on screen.
+#include <utility>
+#include <vector>
+
 #include "core/debugger.h"
 #include "expr/nexpr.h"
 #include "source/source_files.h"
@@ -22,6 +25,23 @@ bool Shows(Debugger& d, TargetAddress row, TargetAddress address) {
 // Lines shown after a line start when no later record of its file bounds
 // them.
 constexpr std::uint32_t kOpenEndedLines = 9999;
+
+// The source lines a page in Source mode has shown.  The code of one line
+// may lie in several pieces (a loop's test after its body): following the
+// line table would show the line, and the lines after it, once per piece.
+class PageLines {
+ public:
+  // True the first time a line is offered.
+  bool Add(int file, std::uint32_t line) {
+    for (const auto& [f, l] : lines_)
+      if (f == file && l == line) return false;
+    lines_.emplace_back(file, line);
+    return true;
+  }
+
+ private:
+  std::vector<std::pair<int, std::uint32_t>> lines_;
+};
 }  // namespace
 
 void Viewer::FileLineRow(int file, int row, std::uint32_t line) {
@@ -50,6 +70,8 @@ void Viewer::ShowCodeAt(TargetAddress& address, int startRow) {
   Disassembler& dis = d_.dis();
   const int height = d_.ViewerWindow.height;
   bool statusWritten = startRow != 0;
+  const bool sourceOnly = ViewMode == kViewSource;
+  PageLines shown;
   TargetAddress a = address;
   for (int row = startRow; row < height; ++row) {
     int index = -1;
@@ -65,7 +87,10 @@ void Viewer::ShowCodeAt(TargetAddress& address, int startRow) {
         if (!(FileOpen() && file == ViewFileIndex)) OpenViewFile(file, sources.FileName(file));
         if (FileOpen()) ShowViewStatus(line);
       }
-      DrawSourceLine(file, row, line);
+      if (!sourceOnly || shown.Add(file, line))
+        DrawSourceLine(file, row, line);
+      else
+        --row;  // shown on this page already: the row stays free
     }
     if (ViewMode == kViewSource && lineStart) {
       if (index + 1 < sources.LineCount()) a = sources.Line(index + 1).address;
@@ -83,11 +108,12 @@ void Viewer::ShowCodeAt(TargetAddress& address, int startRow) {
         following = next > line ? next - line - 1 : 0;
       }
       for (std::uint32_t k = 1; k <= following && row + 1 < height; ++k)
-        DrawSourceLine(file, ++row, line + k);
+        if (!sourceOnly || shown.Add(file, line + k)) DrawSourceLine(file, ++row, line + k);
     }
   }
   DrawScrollBar();
   address = a;
+  if (startRow == 0) codePage_ = true;
 }
 
 void Viewer::RedrawPage() {
@@ -131,6 +157,13 @@ Status Viewer::RefreshForPC() {
     ShowCodeAt(rows.ViewAddress, 0);
   }
   return err::kOk;
+}
+
+void Viewer::RedrawShown() {
+  if (codePage_)
+    RedrawPage();
+  else if (FileOpen() && ViewWindowRef == &d_.ViewerWindow)
+    ShowFileFrom(ViewTop);
 }
 
 Status Viewer::RefreshAddress(TargetAddress address) {

@@ -77,7 +77,7 @@ Status Viewer::OpenViewPath(int sourceIndex, const std::string& path) {
   }
   reader_.Reset(ViewFile);
   if (ViewLineTotal == 0) {
-    ViewLineTotal = reader_.CountPieces();
+    ViewLineTotal = reader_.CountLines();
     if (ViewFileIndex != -1) sources.SourceLineCount(ViewFileIndex) = ViewLineTotal;
   }
   hexLines_ = reader_.CountHexLines();
@@ -112,12 +112,15 @@ Status Viewer::ShowFileFrom(std::uint32_t line) {
   if (line > total) line = total;
   if (line < 1) line = 1;
   ShowViewStatus(line);
+  const bool inViewer = ViewWindowRef == &d_.ViewerWindow;
+  if (inViewer) codePage_ = false;
   for (int r = 0; r < ViewWindowRef->height; ++r) {
     TargetAddress address;
     if (ViewMode == kViewMixed && ViewFileIndex != -1 &&
         d_.sources().FindLineAddress(ViewFileIndex, line + r, address) == 0) {
       ShowCodeAt(address, r);
       d_.rows().ViewAddress = address;
+      if (inViewer) codePage_ = false;  // the page starts at the file's line, not at ViewHome
       return err::kOk;
     }
     DrawFileLine(line + r, r);
@@ -148,6 +151,8 @@ void Viewer::DrawFileLine(std::uint32_t line, int row) {
     std::uint8_t flags = ViewerRows::kSourceRow;
     w.currentColour = w.selectColour;
     if (d_.sources().FindLineAddress(ViewFileIndex, line, address) == 0) {
+      // A line whose code lies in several pieces shows the one the PC is at.
+      if (PCStartsPieceOf(line)) address = d_.regs().CurrentPC;
       pcRow = SameAddress(d_, address, d_.regs().CurrentPC) == 0;
       if (pcRow) flags |= ViewerRows::kPCRow;
       const Disassembler& dis = d_.dis();
@@ -171,6 +176,14 @@ void Viewer::DrawFileLine(std::uint32_t line, int row) {
   // The rest of the row is blank already; the found line's colour ends here.
   w.currentColour = w.normalColour;
   ViewAtEnd = false;
+}
+
+bool Viewer::PCStartsPieceOf(std::uint32_t line) const {
+  int index = -1;
+  const SourceFiles& sources = d_.sources();
+  if (sources.FindLineByAddress(d_.regs().CurrentPC, &index) != 0) return false;
+  const LineRecord& r = sources.Line(index);
+  return r.file == ViewFileIndex && r.line == line;
 }
 
 void Viewer::DrawScrollBar() {

@@ -74,6 +74,7 @@ int LineReader::ReadTextLine(std::uint32_t n) {
     line_ = start == 0 ? 1 : line_ - 1;
   }
   if (line_ != n) return -1;
+  if (n > 1 && ByteAt(lineStart_) < 0) return -1;  // nothing after the last line end
 
   // Copy the line; a line end moves the reader on to the next line.
   int length = 0;
@@ -124,23 +125,21 @@ int LineReader::ReadHexLine(std::uint32_t n) {
   return length;
 }
 
-std::uint32_t LineReader::CountPieces() {
-  std::uint32_t pieces = 0;
-  int piece = 0;
+std::uint32_t LineReader::CountLines() {
+  std::uint32_t ends = 0;
+  bool openLine = false;  // bytes after the last line end
   if (file_ != nullptr && ::fseeko(file_, 0, SEEK_SET) == 0) {
     std::size_t got;
     while ((got = std::fread(buffer_, 1, kBufferSize, file_)) > 0) {
       for (std::size_t i = 0; i < got; ++i)
-        if (++piece == kMaxLine || buffer_[i] == '\n') {
-          if (pieces < UINT32_MAX) ++pieces;
-          piece = 0;
-        }
+        if (buffer_[i] == '\n' && ends < UINT32_MAX) ++ends;
+      openLine = buffer_[got - 1] != '\n';
     }
     std::clearerr(file_);
   }
-  if (piece > 0 && pieces < UINT32_MAX) ++pieces;
   Reset(file_);
-  return pieces == 0 ? 1 : pieces;
+  const std::uint32_t lines = openLine && ends < UINT32_MAX ? ends + 1 : ends;
+  return lines == 0 ? 1 : lines;
 }
 
 std::uint32_t LineReader::CountHexLines() {

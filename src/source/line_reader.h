@@ -3,6 +3,9 @@
 // multiples of 8, at most 299 characters kept) and the hex-dump form (16
 // bytes a line).  Any file is fine: binary bytes, NULs and lines of any
 // length come out as text of at most 299 characters.
+//
+// A line ends at LF or at the end of the file; a file ending in LF has no
+// empty line after it, and an empty file is one empty line.
 #pragma once
 
 #include <cstdint>
@@ -24,10 +27,9 @@ class LineReader {
   int ReadHexLine(std::uint32_t n);
   const char* Text() const { return text_; }
 
-  // Pieces of at most 299 bytes, each ending after a line end or at 299
-  // bytes (so a long line counts more than once); at least 1.  The reader
-  // is left at line 1.
-  std::uint32_t CountPieces();
+  // The lines ReadTextLine gives, however long they are; at least 1.  The
+  // reader is left at line 1.
+  std::uint32_t CountLines();
   // Number of 16-byte hex lines, at least 1.
   std::uint32_t CountHexLines();
 

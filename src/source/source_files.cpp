@@ -85,6 +85,7 @@ Status SourceFiles::InsertLine(int index, TargetAddress address, int file, std::
   std::memmove(lines_ + at + 1, lines_ + at, (lineCount_ - at) * sizeof(LineRecord));
   lines_[at] = {address, static_cast<std::uint8_t>(file), line};
   ++lineCount_;
+  ++changes_;
   return err::kOk;
 }
 
@@ -97,6 +98,7 @@ void SourceFiles::NoFiles() {
   CurrentSourceFile = 0;
   lineCount_ = 0;
   rotatingStart_ = 0;
+  ++changes_;
 }
 
 int FindLineByAddress(Debugger& d, TargetAddress address, int* index) {

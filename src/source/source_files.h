@@ -61,6 +61,9 @@ class SourceFiles {
   const char* FileName(int file) const { return files_[file].name; }
   std::uint32_t& SourceLineCount(int file) { return files_[file].lineCount; }
   int LineCount() const { return lineCount_; }
+  // Grows with every change of the line table, so a display can tell that
+  // the lines it shows may be stale.
+  std::uint32_t Changes() const { return changes_; }
   const LineRecord& Line(int index) const { return lines_[index]; }
   bool ValidFile(int file) const { return file >= 0 && file < fileCount_; }
 
@@ -79,6 +82,7 @@ class SourceFiles {
   LineRecord* lines_ = nullptr;
   int lineCount_ = 0;
   int rotatingStart_ = 0;
+  std::uint32_t changes_ = 0;
 };
 
 }  // namespace quarx

@@ -46,6 +46,10 @@ class Viewer {
   void ShowCodeAt(TargetAddress& address, int startRow);
   Status RefreshForPC();
   Status RefreshAddress(TargetAddress address);
+  // Draws the viewer window again the way it was last drawn, the code view
+  // from its first address or the source file from its top line, so that
+  // it shows the names, lines and memory as they are now.
+  void RedrawShown();
 
   // Keys and the scroll bar: 0 when used, else the key or -1.
   int ViewerKey(int key);
@@ -72,6 +76,8 @@ class Viewer {
   std::uint32_t LineTotal();
   void ShowViewStatus(std::uint32_t line);
   void DrawFileLine(std::uint32_t line, int row);
+  // True when a piece of the viewed file's line starts at the PC.
+  bool PCStartsPieceOf(std::uint32_t line) const;
   void DrawScrollBar();
   void DrawSourceLine(int file, int row, std::uint32_t line);
   void FileLineRow(int file, int row, std::uint32_t line);
@@ -82,6 +88,7 @@ class Viewer {
   void ReadToEnd();
 
   Debugger& d_;
+  bool codePage_ = false;  // the viewer window holds the code view from ViewHome
   LineReader reader_;
   std::uint32_t hexLines_ = 1;
 };

@@ -33,8 +33,8 @@ class Console {
   virtual int Rows() const = 0;
   virtual int Columns() const = 0;
 
-  // Shows the grid (rows x 80 cells, row-major) and the cursor.  Backends
-  // send only the cells that changed since the last call.
+  // Shows the grid (rows of cells.size() / rows cells, row-major) and the
+  // cursor.  Backends send only the cells that changed since the last call.
   virtual void Present(const std::vector<Cell>& cells, int rows, int cursorRow,
                        int cursorColumn, CursorStyle cursor) = 0;
 

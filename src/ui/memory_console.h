@@ -3,7 +3,10 @@
 //
 // The script is one queue in the order events were pushed.  A key waits in
 // it while a mouse button is held (as typed keys wait on a real keyboard),
-// so a mouse report further down the queue can still be read.
+// so a mouse report further down the queue can still be read.  A scripted
+// resize waits in it the same way: keys before it are read first, unless
+// the program takes no keys (a terminal too small), and then the resize
+// comes while the keys stay queued.
 //
 // When the program waits for input and the script has run out, the console
 // feeds its fallback keys ("Quit\r" by default, which ends the debugger's
@@ -34,11 +37,14 @@ class MemoryConsole : public Console {
   void SetHasMouse(bool present) { hasMouse_ = present; }
   // Simulates a terminal resize: the next TakeResize reports it.
   void Resize(int rows, int columns);
+  // A resize in the script, after the events pushed before it.
+  void PushResize(int rows, int columns);
 
   // What was presented last (blank before the first Present).
-  std::string RowText(int row) const;  // CP437 bytes, one per column
+  std::string RowText(int row) const;  // CP437 bytes, one per column presented
   Cell At(int row, int column) const;
   int PresentedRows() const { return presentedRows_; }
+  int PresentedColumns() const { return presentedColumns_; }
   int CursorRow() const { return cursorRow_; }
   int CursorColumn() const { return cursorColumn_; }
   CursorStyle Cursor() const { return cursor_; }
@@ -66,6 +72,8 @@ class MemoryConsole : public Console {
     bool isMouse;
     int key;
     MouseSample mouse;
+    bool isResize = false;
+    int rows = 0, columns = 0;
   };
   bool HasWanted(bool keys, bool mouse) const;
 
@@ -78,6 +86,7 @@ class MemoryConsole : public Console {
 
   std::vector<Cell> cells_;
   int presentedRows_ = 0;
+  int presentedColumns_;
   int cursorRow_ = 0, cursorColumn_ = 0;
   CursorStyle cursor_ = CursorStyle::kNormal;
   int presentCount_ = 0, bellCount_ = 0, suspendCount_ = 0;

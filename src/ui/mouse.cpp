@@ -11,8 +11,9 @@ constexpr int kNextRepeat = 2;
 }  // namespace
 
 int WindowSystem::KeyboardRead() {
-  // Keys typed while a button is held wait until it is released.
-  if (buttonDown_) return 0;
+  // Keys typed while a button is held wait until it is released, and keys
+  // typed while the screen cannot be seen wait until it can.
+  if (buttonDown_ || TooSmall()) return 0;
   return console_->ReadKey();
 }
 
@@ -33,7 +34,7 @@ void WindowSystem::MouseHide() { ++hideCount_; }
 void WindowSystem::MouseRepeat() { repeatDelay_ = repeatDelay_ == 0 ? kFirstRepeat : kNextRepeat; }
 
 int WindowSystem::MousePoll() {
-  if (hideCount_ != 0) return 0;
+  if (hideCount_ != 0 || TooSmall()) return 0;
   // The console queues each report; between reports the pointer stays where
   // the last one left it.
   MouseSample sample{MouseColumn, MouseRow, buttonDown_};

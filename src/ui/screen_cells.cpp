@@ -20,11 +20,11 @@ constexpr BoxChars kBoxStyles[3] = {
 }  // namespace
 
 void WindowSystem::ScreenPutCell(int row, int column, std::uint8_t ch, std::uint8_t attr) {
-  if (InGrid(row, column)) cells_[row * kColumns + column] = Cell{ch, attr};
+  if (InGrid(row, column)) cells_[row * columns_ + column] = Cell{ch, attr};
 }
 
 Cell WindowSystem::ScreenGetCell(int row, int column) const {
-  return InGrid(row, column) ? cells_[row * kColumns + column] : Cell{};
+  return InGrid(row, column) ? cells_[row * columns_ + column] : Cell{};
 }
 
 void WindowSystem::ScreenFill(std::uint8_t ch, std::uint8_t attr, int top, int left, int bottom,

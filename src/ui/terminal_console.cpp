@@ -165,7 +165,7 @@ void TerminalConsole::Present(const std::vector<Cell>& cells, int rows, int curs
                               int cursorColumn, CursorStyle cursor) {
   if (!active_) return;
   CheckSize();
-  const int width = 80;
+  const int width = rows > 0 ? static_cast<int>(cells.size()) / rows : 0;
   if (shown_.size() != cells.size()) {
     shown_.assign(cells.size(), kUnknownCell);
     erase();  // whatever lies outside the grid stays blank

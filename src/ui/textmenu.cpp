@@ -325,7 +325,7 @@ int DialogRun(const TextWindow& templateWindow, MenuItem* items, const char* tit
   w.width = static_cast<std::uint8_t>(width);
   w.height = static_cast<std::uint8_t>(height);
   w.top = static_cast<std::uint8_t>((ui.Rows() - height) / 2);
-  w.left = static_cast<std::uint8_t>((WindowSystem::kColumns - width) / 2);
+  w.left = static_cast<std::uint8_t>((ui.Columns() - width) / 2);
   if (Status s = WindowOpen(w, 2, title); s != err::kOk) return s;
   MenuRun run{w, owner, items};
   auto finish = [&](int r) {

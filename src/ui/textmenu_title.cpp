@@ -21,7 +21,8 @@ class DropDown {
     // A drop-down that would run off the screen is moved left so that its
     // frame ends at the last-but-one column.
     int left = b.left + title.column + 1;
-    if (b.left + title.column + title.extra + 2 >= WindowSystem::kColumns) left = 78 - title.extra;
+    const int columns = b.system->Columns();
+    if (b.left + title.column + title.extra + 2 >= columns) left = columns - 2 - title.extra;
     window_.left = static_cast<std::uint8_t>(left);
   }
 

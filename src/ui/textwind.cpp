@@ -112,7 +112,7 @@ Status WindowOpen(TextWindow& w, int border, const char* title) {
   if (OnStack(w)) WindowClose(w);
   w.border = static_cast<std::uint8_t>(border);
   const OuterRect o = Outer(w);
-  if (o.top < 0 || o.left < 0 || o.bottom >= s.Rows() || o.right >= WindowSystem::kColumns)
+  if (o.top < 0 || o.left < 0 || o.bottom >= s.Rows() || o.right >= s.Columns())
     return err::kFatalError;
   try {
     w.savedScreen.reserve(static_cast<std::size_t>(o.bottom - o.top + 1) * (o.right - o.left + 1) *

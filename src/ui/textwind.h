@@ -1,4 +1,4 @@
-// Text windows: rectangular windows on the 80-column cell screen, the
+// Text windows: rectangular windows on the cell screen, the
 // window stack with save-under, formatted output (wprintf), frames, the
 // one-line editor and the key push-back over keyboard and mouse input.
 //

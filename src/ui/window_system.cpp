@@ -4,6 +4,7 @@
 #include "link/break_flag.h"
 #include "link/ticks.h"
 #include "ui/keys.h"
+#include "ui/size_notice.h"
 
 namespace quarx {
 
@@ -32,7 +33,7 @@ class DetachedConsole : public Console {
 
 WindowSystem::WindowSystem(std::unique_ptr<Console> console) : tickSource(Ticks) {
   AttachConsole(std::move(console));
-  SetRows(rows_);
+  SetSize(rows_, columns_);
 }
 
 void WindowSystem::AttachConsole(std::unique_ptr<Console> console) {
@@ -42,11 +43,15 @@ void WindowSystem::AttachConsole(std::unique_ptr<Console> console) {
 
 WindowSystem::~WindowSystem() = default;
 
-void WindowSystem::SetRows(int rows) {
-  if (rows == rows_ && cells_.size() == static_cast<std::size_t>(rows * kColumns)) return;
+void WindowSystem::SetSize(int rows, int columns) {
+  if (rows == rows_ && columns == columns_ &&
+      cells_.size() == static_cast<std::size_t>(rows * columns))
+    return;
   rows_ = rows;
-  cells_.assign(static_cast<std::size_t>(rows_) * kColumns, Cell{});
+  columns_ = columns;
+  cells_.assign(static_cast<std::size_t>(rows_) * columns_, Cell{});
   if (cursorRow_ >= rows_) cursorRow_ = rows_ - 1;
+  if (cursorColumn_ >= columns_) cursorColumn_ = columns_ - 1;
 }
 
 // The heights a PC text screen offers: 25 rows with the 8x14 font, 43 or 50
@@ -60,32 +65,46 @@ int WindowSystem::ChooseRows(int lines) const {
   return 25;
 }
 
+// Every column the terminal has, within what window coordinates can hold.
+int WindowSystem::ChooseColumns() const {
+  const int room = console_->Columns();
+  return room < kMinColumns ? kMinColumns : room > kMaxColumns ? kMaxColumns : room;
+}
+
+// A console of no size is no terminal at all (detached): nothing to be
+// too small for.
+bool WindowSystem::TooSmall() const {
+  const int rows = console_->Rows(), columns = console_->Columns();
+  if (rows == 0 && columns == 0) return false;
+  return rows < kMinRows || columns < kMinColumns;
+}
+
 int WindowSystem::WindowSystemInit(int lines) {
   const int rows = console_->Rows(), columns = console_->Columns();
   if (rows == 0 && columns == 0) {
     initError_ = "No terminal to show the screen on";
     return err::kFatalError;
   }
-  if (rows < 25 || columns < kColumns) {
-    initError_ = "The terminal has " + std::to_string(columns) + " columns and " +
-                 std::to_string(rows) + " rows; Quarx needs at least 80 columns and 25 rows";
+  if (TooSmall()) {
+    initError_ = TerminalSizeText(rows, columns);
     return err::kFatalError;
   }
   initError_.clear();
   if (!initialised_) {
     initialised_ = true;
     savedRows_ = rows_;
+    savedColumns_ = columns_;
     savedCursor_ = cursor_;
     savedCursorRow_ = cursorRow_;
     savedCursorColumn_ = cursorColumn_;
   }
-  SetRows(ChooseRows(lines));
+  SetSize(ChooseRows(lines), ChooseColumns());
   return rows_;
 }
 
 void WindowSystem::WindowSystemShutdown() {
   while (stackHead != nullptr) WindowClose(*stackHead);
-  if (rows_ != savedRows_) SetRows(savedRows_);
+  SetSize(savedRows_, savedColumns_);
   ScreenSetCursor(savedCursorRow_, savedCursorColumn_);
   CursorShape(savedCursor_);
 }
@@ -93,12 +112,17 @@ void WindowSystem::WindowSystemShutdown() {
 std::string WindowSystem::RowText(int row) const {
   std::string text;
   if (row < 0 || row >= rows_) return text;
-  for (int c = 0; c < kColumns; ++c) text += static_cast<char>(cells_[row * kColumns + c].ch);
+  for (int c = 0; c < columns_; ++c) text += static_cast<char>(cells_[row * columns_ + c].ch);
   return text;
 }
 
 void WindowSystem::Flush() {
-  console_->Present(cells_, rows_, cursorRow_, cursorColumn_, cursor_);
+  if (TooSmall()) {
+    const int rows = console_->Rows();
+    console_->Present(SizeNoticeCells(rows, console_->Columns()), rows, 0, 0, CursorStyle::kHidden);
+  } else {
+    console_->Present(cells_, rows_, cursorRow_, cursorColumn_, cursor_);
+  }
   lastFlush_ = tickSource();
 }
 
@@ -127,7 +151,10 @@ int WindowSystem::GetKey() {
       Flush();
       continue;
     }
-    console_->WaitInput(RepeatWaitMs(), !buttonDown_, hideCount_ == 0);
+    if (TooSmall())
+      console_->WaitInput(-1, false, false);  // for the next resize only
+    else
+      console_->WaitInput(RepeatWaitMs(), !buttonDown_, hideCount_ == 0);
   }
 }
 

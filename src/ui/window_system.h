@@ -16,7 +16,11 @@ namespace quarx {
 
 class WindowSystem {
  public:
-  static constexpr int kColumns = 80;
+  // The screen is as wide as the terminal, from 80 columns (the narrowest
+  // it is laid out for) to 255 (window coordinates are bytes).
+  static constexpr int kMinColumns = 80;
+  static constexpr int kMaxColumns = 255;
+  static constexpr int kMinRows = 25;
 
   // A null console stands for "no terminal yet": nothing is shown, every
   // key read gives Esc and WindowSystemInit fails.
@@ -34,14 +38,23 @@ class WindowSystem {
 
   // Opens the screen with the requested height (0 = largest of 25, 43, 50
   // that fits; 25 = 25 rows; any other value = 50 or 43 rows, whichever
-  // fits, else 25) and returns the rows obtained, or err::kFatalError when
-  // the terminal is smaller than 80x25; InitError() then says why.
+  // fits, else 25) and the terminal's width, and returns the rows obtained,
+  // or err::kFatalError when the terminal is smaller than 80x25; InitError()
+  // then says why.
   int WindowSystemInit(int lines);
   void WindowSystemShutdown();
   const std::string& InitError() const { return initError_; }
   int Rows() const { return rows_; }
-  // The rows WindowSystemInit(lines) would open on the terminal as it is now.
+  int Columns() const { return columns_; }
+  // The rows and columns WindowSystemInit(lines) would open on the terminal
+  // as it is now.
   int RowsFor(int lines) const { return ChooseRows(lines); }
+  int ColumnsFor() const { return ChooseColumns(); }
+
+  // True while the terminal is smaller than the screen needs.  The screen
+  // then presents a notice instead, and keys and mouse reports wait in the
+  // console until the terminal is large enough again.
+  bool TooSmall() const;
 
   // Cell services, screen coordinates.  Cells outside the grid are ignored
   // (writes) or read as a blank (reads).
@@ -64,7 +77,8 @@ class WindowSystem {
   std::string RowText(int row) const;
 
   // Presents the grid now, or at most a few times a second (progress texts
-  // during long operations).
+  // during long operations).  While the terminal is too small the size
+  // notice is presented instead.
   void Flush();
   void FlushSometimes();
 
@@ -83,7 +97,8 @@ class WindowSystem {
   void Beep();
 
   // Called by GetKey when the terminal was resized, so the owner can lay
-  // the screen out again.
+  // the screen out again.  While the terminal is too small, GetKey waits
+  // for the next resize and returns no key.
   std::function<void()> onResize;
 
   // Clock of the mouse repeat and of FlushSometimes; tests replace it.
@@ -94,15 +109,17 @@ class WindowSystem {
 
  private:
   bool InGrid(int row, int column) const {
-    return row >= 0 && row < rows_ && column >= 0 && column < kColumns;
+    return row >= 0 && row < rows_ && column >= 0 && column < columns_;
   }
   int ChooseRows(int lines) const;
-  void SetRows(int rows);
+  int ChooseColumns() const;
+  void SetSize(int rows, int columns);
   int RepeatWaitMs() const;
 
   std::unique_ptr<Console> console_;
-  int rows_ = 25;
-  std::vector<Cell> cells_;
+  int rows_ = kMinRows;
+  int columns_ = kMinColumns;
+  std::vector<Cell> cells_;  // rows_ x columns_, row by row
   int cursorRow_ = 0;
   int cursorColumn_ = 0;
   CursorStyle cursor_ = CursorStyle::kNormal;
@@ -110,7 +127,8 @@ class WindowSystem {
 
   // State at the first initialisation, given back at shutdown.
   bool initialised_ = false;
-  int savedRows_ = 25;
+  int savedRows_ = kMinRows;
+  int savedColumns_ = kMinColumns;
   CursorStyle savedCursor_ = CursorStyle::kNormal;
   int savedCursorRow_ = 0;
   int savedCursorColumn_ = 0;

@@ -39,7 +39,7 @@ Status InstructionDecoder::Decode(TargetAddress address, const std::uint8_t* byt
   status_ = 0;
   overrun_ = false;
   lastPrefixIndex_ = 0;
-  const std::uint16_t targetBefore = BranchTarget;
+  const std::optional<std::uint16_t> targetBefore = BranchTarget;
 
   cursor_ = address;
   Opcode = NextByte();
@@ -84,8 +84,12 @@ const char* InstructionDecoder::HLName() const {
 }
 
 // Register by index; 6 is the memory operand (HL), (IX+d) or (IY+d).
-void InstructionDecoder::AppendRegister(int index) {
+// Under an index prefix H and L name the halves of the index register
+// (IXH, IYL), except where the instruction also has the memory operand
+// (LD H,(IX+d)) or copies a DD CB result: halves is false for those.
+void InstructionDecoder::AppendRegister(int index, bool halves) {
   if (index != 6) {
+    if (halves && IndexPrefix != 0 && (index == 4 || index == 5)) Operands.Append(HLName());
     Operands.Append(RegisterLetters[index]);
     return;
   }
@@ -201,6 +205,9 @@ void InstructionDecoder::Special() {
 }
 
 // CB op, or DD CB d op where the displacement comes before the opcode.
+// Under a prefix the operation is always on (IX+d); a register field other
+// than 6 names the register that also receives the result (RLC (IX+d),B),
+// except for BIT, which writes nothing.
 void InstructionDecoder::PrefixCB() {
   if (IndexPrefix != 0) {
     displacement_ = static_cast<std::int8_t>(NextByte());
@@ -213,7 +220,17 @@ void InstructionDecoder::PrefixCB() {
     Operands.Append(kHexDigits[(Opcode >> 3) & 7]);
     Operands.Append(',');
   }
-  AppendRegister(Opcode & 7);
+  const int low = Opcode & 7;
+  if (IndexPrefix == 0) {
+    AppendRegister(low);
+    return;
+  }
+  AppendRegister(6);
+  const bool isBit = Opcode >= 0x40 && Opcode < 0x80;
+  if (low != 6 && !isBit) {
+    Operands.Append(',');
+    AppendRegister(low, false);
+  }
 }
 
 // DD or FD: decode the next byte through the main table with IX or IY in
@@ -259,7 +276,13 @@ void InstructionDecoder::RunForm(OperandForm form) {
       Operands.Append(',');
       Operands.AppendHex2(NextByte());
       break;
-    case F::FormRegReg: AppendRegister(high); Operands.Append(','); AppendRegister(low); break;
+    case F::FormRegReg: {
+      const bool halves = high != 6 && low != 6;
+      AppendRegister(high, halves);
+      Operands.Append(',');
+      AppendRegister(low, halves);
+      break;
+    }
     case F::FormPair: AppendPair(); break;
     case F::FormHLPair: Operands.Append(HLName()); Operands.Append(','); AppendPair(); break;
     case F::FormPairImm: AppendPair(); Operands.Append(','); AppendAddress(NextWord()); break;
@@ -279,7 +302,15 @@ void InstructionDecoder::RunForm(OperandForm form) {
     case F::FormLoadPair: AppendPair(); Operands.Append(','); AppendMemory(NextWord()); break;
     case F::FormOutImm: AppendPort(); Operands.Append(",A"); break;
     case F::FormInImm: Operands.Append("A,"); AppendPort(); break;
-    case F::FormIn0: AppendRegister(high); Operands.Append(','); AppendPort(); break;
+    case F::FormIn0:
+      // Register field 6 reads the port for the flags only.
+      if (high == 6)
+        Operands.Append('F');
+      else
+        AppendRegister(high);
+      Operands.Append(',');
+      AppendPort();
+      break;
     case F::FormOut0: AppendPort(); Operands.Append(','); AppendRegister(high); break;
     case F::FormRelative: Relative(); break;
     case F::FormCondRelative:

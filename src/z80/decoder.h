@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "core/status.h"
 #include "link/target_address.h"
@@ -21,8 +22,6 @@ enum FollowMode : std::uint8_t {
   FollowInto = 1,  // step into: calls are followed
   FollowOver = 2,  // step over: calls are not followed
 };
-
-constexpr std::uint16_t kNoBranchTarget = 0xFFFF;
 
 // Operand text with a write cursor.  Room for the longest operand: a
 // condition or register, a comma and the symbolic text of an address.
@@ -83,8 +82,10 @@ class InstructionDecoder {
   std::uint16_t IndexPrefix = 0;  // 0, 0xDD (IX) or 0xFD (IY)
   const char* Mnemonic = "";
   OperandText Operands;
-  // Written only by the branch forms; the caller clears it when it needs it.
-  std::uint16_t BranchTarget = kNoBranchTarget;
+  // Where a branch form can send execution, or empty.  Any offset, FFFF
+  // too, is a target.  Written only by the branch forms; the caller clears
+  // it when it needs it.
+  std::optional<std::uint16_t> BranchTarget;
   FollowMode Follow = FollowNone;
 
  private:
@@ -93,7 +94,7 @@ class InstructionDecoder {
   void RunForm(OperandForm form);
 
   const char* HLName() const;
-  void AppendRegister(int index);
+  void AppendRegister(int index, bool halves = true);
   void AppendPair();
   void AppendCondition(int condition);
   void AppendAddress(std::uint16_t value);

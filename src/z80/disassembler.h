@@ -50,9 +50,9 @@ class Disassembler : private DecoderServices {
   const char* OperandText() const { return decoder_.Operands.c_str(); }
   int Length() const { return decoder_.Length(); }
   const std::uint8_t* InstructionBytes() const { return decoder_.Bytes(); }
-  // The step machinery sets it to kNoBranchTarget before a decode whose
-  // target it needs; only branch forms write it.
-  std::uint16_t& BranchTarget() { return decoder_.BranchTarget; }
+  // The step machinery clears it before a decode whose target it needs;
+  // only branch forms write it.
+  std::optional<std::uint16_t>& BranchTarget() { return decoder_.BranchTarget; }
 
   // The breakpoint table answers whether a breakpoint is set at an address
   // (the "*" mark of a line).  Until it registers here no line is marked.

@@ -98,14 +98,15 @@ const OpcodeEntry MainTable[256] = {
 };
 
 const OpcodeEntry EdTable[128] = {
-    // ED 00-3F: Z180 IN0, OUT0 and TST r
+    // ED 00-3F: Z180 IN0, OUT0 and TST r.  ED 30 n reads the port for the
+    // flags only; ED 31 is no instruction.
     {"IN0", In0}, {"OUT0", Out0}, Unknown, Unknown, {"TST", RegHigh}, Unknown, Unknown, Unknown,
     {"IN0", In0}, {"OUT0", Out0}, Unknown, Unknown, {"TST", RegHigh}, Unknown, Unknown, Unknown,
     {"IN0", In0}, {"OUT0", Out0}, Unknown, Unknown, {"TST", RegHigh}, Unknown, Unknown, Unknown,
     {"IN0", In0}, {"OUT0", Out0}, Unknown, Unknown, {"TST", RegHigh}, Unknown, Unknown, Unknown,
     {"IN0", In0}, {"OUT0", Out0}, Unknown, Unknown, {"TST", RegHigh}, Unknown, Unknown, Unknown,
     {"IN0", In0}, {"OUT0", Out0}, Unknown, Unknown, {"TST", RegHigh}, Unknown, Unknown, Unknown,
-    {"IN0", In0}, {"OUT0", Out0}, Unknown, Unknown, {"TST", RegHigh}, Unknown, Unknown, Unknown,
+    {"IN0", In0}, Unknown, Unknown, Unknown, {"TST", RegHigh}, Unknown, Unknown, Unknown,
     {"IN0", In0}, {"OUT0", Out0}, Unknown, Unknown, {"TST", RegHigh}, Unknown, Unknown, Unknown,
     // ED 40-4F
     {"IN\tB,(C)", None}, {"OUT\t(C),B", None}, {"SBC", HLPair}, {"LD", StorePair},
@@ -113,22 +114,22 @@ const OpcodeEntry EdTable[128] = {
     {"IN\tC,(C)", None}, {"OUT\t(C),C", None}, {"ADC", HLPair}, {"LD", LoadPair},
     // LD R,A and LD A,R are documented instructions of both processors:
     // shown as what they are, never as unknown bytes.
-    {"MLT", Pair}, {"RETI", Ret}, Unknown, {"LD\tR,A", None},
+    {"MLT", Pair}, {"RETI", Ret}, {"IM\t0", None}, {"LD\tR,A", None},
     // ED 50-5F
     {"IN\tD,(C)", None}, {"OUT\t(C),D", None}, {"SBC", HLPair}, {"LD", StorePair},
-    Unknown, Unknown, {"IM\t1", None}, {"LD\tA,I", None},
+    {"NEG", None}, {"RETN", Ret}, {"IM\t1", None}, {"LD\tA,I", None},
     {"IN\tE,(C)", None}, {"OUT\t(C),E", None}, {"ADC", HLPair}, {"LD", LoadPair},
-    {"MLT", Pair}, Unknown, {"IM\t2", None}, {"LD\tA,R", None},
+    {"MLT", Pair}, {"RETN", Ret}, {"IM\t2", None}, {"LD\tA,R", None},
     // ED 60-6F
-    {"IN\tH,(C)", None}, {"OUT\t(C),H", None}, {"SBC", HLPair}, Unknown,
-    {"TST", Imm}, Unknown, Unknown, {"RRD", None},
-    {"IN\tL,(C)", None}, {"OUT\t(C),L", None}, {"ADC", HLPair}, Unknown,
-    {"MLT", Pair}, Unknown, Unknown, {"RLD", None},
-    // ED 70-7F
-    Unknown, Unknown, {"SBC", HLPair}, {"LD", StorePair},
-    {"TSTIO", Imm}, Unknown, {"SLP", None}, Unknown,
+    {"IN\tH,(C)", None}, {"OUT\t(C),H", None}, {"SBC", HLPair}, {"LD", StoreHL},
+    {"TST", Imm}, {"RETN", Ret}, {"IM\t0", None}, {"RRD", None},
+    {"IN\tL,(C)", None}, {"OUT\t(C),L", None}, {"ADC", HLPair}, {"LD", LoadHL},
+    {"MLT", Pair}, {"RETN", Ret}, {"IM\t0", None}, {"RLD", None},
+    // ED 70-7F; ED 77 and ED 7F do nothing
+    {"IN\tF,(C)", None}, {"OUT\t(C),0", None}, {"SBC", HLPair}, {"LD", StorePair},
+    {"TSTIO", Imm}, {"RETN", Ret}, {"SLP", None}, Unknown,
     {"IN\tA,(C)", None}, {"OUT\t(C),A", None}, {"ADC", HLPair}, {"LD", LoadPair},
-    {"MLT", Pair}, Unknown, Unknown, Unknown,
+    {"MLT", Pair}, {"RETN", Ret}, {"IM\t2", None}, Unknown,
 };
 
 const char* const EdBlockTable[kEdBlockCount] = {
@@ -154,7 +155,7 @@ const char* const EdBlockTable[kEdBlockCount] = {
 };
 
 const char* const CbTable[32] = {
-    "RLC", "RRC", "RL",  "RR",  "SLA", "SRA", kUnknownMnemonic, "SRL",
+    "RLC", "RRC", "RL",  "RR",  "SLA", "SRA", "SLL", "SRL",
     "BIT", "BIT", "BIT", "BIT", "BIT", "BIT", "BIT",            "BIT",
     "RES", "RES", "RES", "RES", "RES", "RES", "RES",            "RES",
     "SET", "SET", "SET", "SET", "SET", "SET", "SET",            "SET",

@@ -5,6 +5,16 @@
 // vary they are part of the mnemonic, after a TAB ("LD\t(BC),A"), and the
 // form is FormNone.  The prefix bytes CB, DD, ED and FD are forms too, with
 // an empty mnemonic.
+//
+// One set of tables serves both processors, which differ only where one of
+// them has no instruction.  An opcode the Z180 defines (IN0, OUT0, TST,
+// TSTIO, MLT, SLP, OTIM and its kin) shows as the Z180 runs it; on a Z80
+// these are undocumented forms of NOP, NEG or IM.  An opcode only the Z80
+// runs, which the Z180 traps, shows as the Z80 runs it: the second
+// encodings of LD (nn),HL, LD HL,(nn), NEG, RETN and IM, IN F,(C) and
+// OUT (C),0, SLL, the halves of IX and IY, and the DD/FD CB forms that copy
+// their result into a register.  Every such opcode has the length the Z80
+// gives it, so a step plants its records where the CPU goes.
 #pragma once
 
 #include <cstdint>

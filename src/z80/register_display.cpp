@@ -1,6 +1,7 @@
 // The two-line register display and the stop reason on the status line.
 #include <cstring>
 #include <iterator>
+#include <string>
 
 #include "core/debugger.h"
 #include "link/link.h"
@@ -35,19 +36,17 @@ void BlankRestOfRow(TextWindow& w) {
 }
 
 void ShowStopReason(Debugger& d, const Registers& r) {
-  // The status line's rule: the last 60 characters of an 80-character one.
-  char rule[61];
-  std::memset(rule, 0xC4, 60);
-  rule[60] = '\0';
   TextWindow& w = d.StatusWindow;
+  // The rule goes on after the text to the end of the line.
+  const std::string rule(w.width, '\xC4');
   WindowGoto(w, 20, 0);
   int number = r.StopState == 1 ? FindBreakpointNumber(d, r.CurrentPC) : -1;
   if (number >= 0)
-    wprintf(w, "(breakpoint #%i)%s", number, rule);
+    wprintf(w, "(breakpoint #%i)%s", number, rule.c_str());
   else if (r.StopState < std::size(StopStateNames))
-    wprintf(w, "(%s)%s", StopStateNames[r.StopState], rule);
+    wprintf(w, "(%s)%s", StopStateNames[r.StopState], rule.c_str());
   else
-    wprintf(w, "(state=%02X)%s", r.StopState, rule);
+    wprintf(w, "(state=%02X)%s", r.StopState, rule.c_str());
 }
 
 }  // namespace

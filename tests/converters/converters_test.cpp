@@ -31,7 +31,7 @@ constexpr const char* kAbsent = "<absent>";
 struct Case {
   const char* name;
   const char* program;
-  std::vector<std::pair<std::string, std::string>> inputs;  // fixture -> name in work dir
+  std::vector<std::pair<std::string, std::string>> inputs;  // fixture or "=text" -> name in work dir
   std::vector<std::string> args;
   std::vector<std::pair<std::string, std::string>> files;  // written file -> expected ("@...", literal, kAbsent)
   std::vector<std::string> out;
@@ -47,7 +47,8 @@ TEST_P(ConverterRun, WritesExactlyTheExpected) {
   const Case& c = GetParam();
   qxtest::WorkDir work;
   for (const auto& [fixture, name] : c.inputs) {
-    qxtest::WriteFile(work.path() / name, ReadFile(kFixtures / fixture));
+    qxtest::WriteFile(work.path() / name,
+                      fixture.rfind('=', 0) == 0 ? fixture.substr(1) : ReadFile(kFixtures / fixture));
   }
   qxtest::ToolResult result = qxtest::RunTool(c.program, c.args, work.path());
   EXPECT_EQ(result.status, c.status);
@@ -114,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(Qxmlst, ConverterRun, testing::ValuesIn(std::vector<Cas
   {"UnopenableCommandFile", QXMLST_PATH, {kMlstInput}, {"prog.lst", "nodir/a.cmd", "a.dbg"},
    {{"a.dbg", kAbsent}}, {}, MlstUsage("\nCannot open output command file nodir/a.cmd"), 1},
   {"UnopenableDebugFile", QXMLST_PATH, {kMlstInput}, {"prog.lst", "a.cmd", "nodir/a.dbg"},
-   {{"a.cmd", ""}}, {}, MlstUsage("\nCannot open output source debug file nodir/a.dbg"), 1},
+   {{"a.cmd", kAbsent}}, {}, MlstUsage("\nCannot open output source debug file nodir/a.dbg"), 1},
 }), Name);
 
 // The three "listfile {cmdfile}" converters share their argument handling.
@@ -132,8 +133,10 @@ std::vector<Case> ListConverterErrors(const char* program, const char* dir) {
      usage("\nCannot open input listing file ."), 1},
     {"UnopenableCommandFile", program, {input}, {"in.lst", "nodir/a.cmd"}, {}, {},
      usage("\nCannot open output command file nodir/a.cmd"), 1},
+    // The banner is no listing: the run warns of that first.
     {"FullDisk", program, {input}, {"in.lst", "/dev/full"}, {}, {},
-     {at + "/banner.txt", "\nCannot write output file /dev/full\n"}, 1},
+     {at + "/banner.txt", "\n" + std::string(dir) + ": no symbols or lines found in in.lst\n",
+      "\nCannot write output file /dev/full\n"}, 1},
   };
 }
 
@@ -179,5 +182,40 @@ INSTANTIATE_TEST_SUITE_P(Qxbmap, ConverterRun,
 INSTANTIATE_TEST_SUITE_P(Qxztab, ConverterRun,
                          testing::ValuesIn(SymbolConverterCases(QXZTAB_PATH, "qxztab", "prog.sym")),
                          Name);
+
+// What the debugger could not take is left out with a warning on standard
+// error: values above FFFF (which it would read as their low 16 bits), line
+// addresses above FFFF; a lone CR ends a line; an input with nothing the
+// converter knows still gives a command file, and says so.
+INSTANTIATE_TEST_SUITE_P(Soundness, ConverterRun, testing::ValuesIn(std::vector<Case>{
+  {"ZtabValuesAboveFFFF", QXZTAB_PATH,
+   {{"=   FFFF G TOP\n   10000 G OVER\n   100000000 G WRAP\n   -1 G NEG\n", "s.sym"}},
+   {"s.sym", "s.cmd"}, {{"s.cmd", "DEF TOP 0ffff\n"}}, {"@qxztab/banner.txt"},
+   {"\nqxztab: symbol OVER left out: value 10000 is not a 16-bit address"
+    "\nqxztab: symbol WRAP left out: value 100000000 is not a 16-bit address"
+    "\nqxztab: symbol NEG left out: value FFFFFFFFFFFFFFFF is not a 16-bit address\n"}, 0},
+  {"ZtabCrOnlyLineEnds", QXZTAB_PATH, {{"=   0100 G ONE\r   0200 G TWO\r", "s.sym"}},
+   {"s.sym", "s.cmd"}, {{"s.cmd", "DEF ONE 0100\nDEF TWO 0200\n"}}, {"@qxztab/banner.txt"}, {}, 0},
+  {"ZtabNothingKnown", QXZTAB_PATH, {{"=NOTHING HERE\n", "s.sym"}}, {"s.sym", "s.cmd"},
+   {{"s.cmd", ""}}, {"@qxztab/banner.txt"}, {"\nqxztab: no symbols or lines found in s.sym\n"}, 0},
+  {"BmapValueAboveFFFF", QXBMAP_PATH,
+   {{"=Global Symbol Table\nBIG 12345 X SMALL 0100 X\n", "p.map"}}, {"p.map", "p.cmd"},
+   {{"p.cmd", "DEF SMALL 0100\n"}}, {"@qxbmap/banner.txt"},
+   {"\nqxbmap: symbol BIG left out: value 12345 is not a 16-bit address\n"}, 0},
+  {"DlstSymbolAboveFFFF", QXDLST_PATH, {{"=SYMBOL TABLE:\nALPHA-----10000  BETA------0A20\n", "t.lst"}},
+   {"t.lst"}, {}, {"FILE T.ASM\nDEF BETA 0a20\n"},
+   {"@qxdlst/banner.txt", "\nqxdlst: symbol ALPHA left out: value 10000 is not a 16-bit address\n"}, 0},
+  {"PlstLineAddressAboveFFFF", QXPLST_PATH,
+   {{"=   12 10000 3E01 LD A,1\n   13 0102 3E01 LD A,1\r", "p.lst"}}, {"p.lst"}, {},
+   {"FILE P.ASM\nLINE 13 102\n"},
+   {"@qxplst/banner.txt", "\nqxplst: line 12 at 10000 left out: out of the debugger's range\n"}, 0},
+  {"AmapValuesAboveFFFF", QXAMAP_PATH,
+   {{"=SYMBOLS -- CLASS P\nh\nh\n BIG 10000\n OK 0100\n\nMODULE: m\nh\nh\n"
+     " code 10000 0 4\n", "p.map"}}, {"p.map"}, {}, {"DEF OK 0100\n"},
+   {"@qxamap/banner.txt", "\nqxamap: symbol BIG left out: value 10000 is not a 16-bit address"
+    "\nqxamap: symbol M_CODE left out: value 10000 is not a 16-bit address\n"}, 0},
+  {"AlstNothingKnown", QXALST_PATH, {{"=\r\r\r", "p.lst"}}, {"p.lst"}, {}, {"FILE P.ASM\n"},
+   {"@qxalst/banner.txt", "\nqxalst: no symbols or lines found in p.lst\n"}, 0},
+}), Name);
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "command_writer.h"
 #include "symbol_entries.h"
 
 namespace {
@@ -46,7 +47,8 @@ TEST(LineReader, SplitsExpandsAndEndsLines) {
       {"tab at column 5", "abcde\tX\n", {"abcde   X\n"}},
       {"tab at column 7 and 8", "abcdefg\t\tX", {"abcdefg         X"}},
       {"crlf", "one\r\ntwo\r\n", {"one\n", "two\n"}},
-      {"lone cr kept", "a\rb\r", {"a\rb\r"}},
+      {"lone cr ends a line", "a\rb\r", {"a\n", "b\n"}},
+      {"cr cr and cr at the end", "a\r\rb\r\n\r", {"a\n", "\n", "b\n", "\n"}},
       {"148 and crlf fit one piece", x148 + "\r\nz\n", {x148 + "\n", "z\n"}},
       {"149 and newline", x149 + "\n", {x149, "\n"}},
       {"149 and crlf read as lf", x149 + "\r\n", {x149, "\n"}},
@@ -124,7 +126,8 @@ std::string Entries(const char* line, char filler) {
   char* text = nullptr;
   std::size_t size = 0;
   std::FILE* out = open_memstream(&text, &size);
-  qxconv::WriteSymbolEntries(line, filler, out);
+  qxconv::CommandWriter writer(out, qxconv::Reporter{stderr, "test"});
+  qxconv::WriteSymbolEntries(line, filler, writer);
   std::fclose(out);
   std::string result(text, size);
   std::free(text);

@@ -1,7 +1,8 @@
 // Every converter fed random lines: arbitrary bytes, NULs, CRs, TABs, very
 // long lines and fragments of the words each format is recognised by.  It
 // must finish normally (under the sanitizers too), write only LF-ended lines
-// the debugger accepts, and keep qxmlst's LINE numbers inside its debug file.
+// the debugger accepts whole, with 16-bit values, and keep qxmlst's LINE
+// numbers inside its debug file.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "command_writer.h"
 #include "frame.h"
 #include "tool_runner.h"
 
@@ -72,18 +74,32 @@ std::string RandomLine(std::mt19937& random, const std::vector<std::string>& wor
   return line;
 }
 
-// Every line of `text` ends with LF and its DEF names are legal.
+// Every line of `text` ends with LF and fits the debugger's line, its DEF
+// names are legal and its plain values 16-bit.
 void ExpectCommandLines(const std::string& text, const char* what) {
   if (text.empty()) return;
   EXPECT_EQ(text.back(), '\n') << what;
   std::istringstream lines(text);
   for (std::string line; std::getline(lines, line);) {
+    EXPECT_LE(line.size(), qxconv::kLongestCommandLine) << what;
     if (line.rfind("DEF", 0) != 0) continue;
     std::istringstream words(line);
-    std::string keyword, name;
-    words >> keyword >> name;
+    std::string keyword, name, value;
+    words >> keyword >> name >> value;
     EXPECT_TRUE(qxconv::IsSymbolName(name)) << what << ": " << line;
+    if (value.find_first_not_of("0123456789ABCDEFabcdef") == std::string::npos) {
+      EXPECT_LE(std::stoull(value, nullptr, 16), 0xFFFFu) << what << ": " << line;
+    }
   }
+}
+
+// The stream a converter does not report on holds its warnings only.
+void ExpectOnlyWarnings(const std::string& text, const std::string& program, const char* what) {
+  std::istringstream lines(text);
+  std::string line;
+  std::getline(lines, line);
+  EXPECT_EQ(line, "") << what;
+  while (std::getline(lines, line)) EXPECT_EQ(line.rfind(program + ": ", 0), 0u) << what << ": " << line;
 }
 
 std::size_t CountLines(const std::string& text) {
@@ -116,7 +132,11 @@ TEST(RandomLines, NoConverterFailsOrWritesBadLines) {
       qxtest::ToolResult result = qxtest::RunTool(target.program, args, work.path());
       std::string what = std::string(target.name) + " file " + std::to_string(file);
       ASSERT_EQ(result.status, 0) << what << "\n" << result.err;
-      EXPECT_EQ(target.reports_on_stdout ? result.err : result.out, "") << what;
+      if (target.reports_on_stdout) {
+        ExpectOnlyWarnings(result.err, target.name, what.c_str());
+      } else {
+        EXPECT_EQ(result.out, "") << what;
+      }
       std::string commands = qxtest::ReadFile(work.path() / "out.cmd");
       ExpectCommandLines(commands, what.c_str());
       definitions += CountLines(commands);

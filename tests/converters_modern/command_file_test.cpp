@@ -16,7 +16,8 @@ std::pair<std::string, std::string> Written(void (*fill)(CommandFile&)) {
   std::FILE* text = std::tmpfile();
   CommandFile commands(Reporter{warnings, "test"});
   fill(commands);
-  commands.Write(text);
+  qxconv::CommandWriter writer(text, Reporter{warnings, "test"});
+  commands.Write(writer);
   auto contents = [](std::FILE* file) {
     std::string all;
     std::rewind(file);

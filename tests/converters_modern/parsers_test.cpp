@@ -58,13 +58,41 @@ TEST(SymbolLines, EachToolsForm) {
                ParsePasmoSymbol);
 }
 
-TEST(SdccSymbols, CompilerNamesAndLengthsAreNoSymbols) {
+TEST(SdccSymbols, CompilerNamesAndAreaSymbolsAreNoSymbols) {
   for (const char* name : {"A$main$61", "C$main.c$12$1_0$4", "G$main$0$0", "XG$main$0$0",
-                           "Futil$calls$0_0$0", "Lmain.main$i$1_0$4", "l__CODE"}) {
-    EXPECT_TRUE(IsCompilerSymbol(name)) << name;
+                           "XFmain$fib$0$0", "l__CODE", "s__CODE", "s__HEADER", ".__.ABS."}) {
+    EXPECT_TRUE(IsToolSymbol(name)) << name;
   }
-  for (const char* name : {"_main", "s__CODE", ".__.ABS.", "Counter", "_a$b"}) {
-    EXPECT_FALSE(IsCompilerSymbol(name)) << name;
+  for (const char* name : {"_main", "reset", "Counter", "_a$b", "s_x", "_s__x"}) {
+    EXPECT_FALSE(IsToolSymbol(name)) << name;
+  }
+}
+
+TEST(SdccSymbols, StaticsAreNamedByModuleAndCName) {
+  const struct {
+    const char* record;
+    const char* module;  // nullptr: no static
+    const char* name;
+  } cases[] = {
+      {"Futil$calls$0_0$0", "util", "calls"},
+      {"Fmain$fib$0$0", "main", "fib"},
+      {"Lmain.fib$depth$1_0$3", "main", "fib.depth"},
+      {"XFmain$fib$0$0", nullptr, nullptr},  // the function's end
+      {"G$main$0$0", nullptr, nullptr},
+      {"F$x$0$0", nullptr, nullptr},
+      {"Fmain$$0$0", nullptr, nullptr},
+      {"Fmain$fib", nullptr, nullptr},
+      {"Lmain$depth$1_0$3", nullptr, nullptr},  // a local needs its function
+      {"Lmain.$depth$1_0$3", nullptr, nullptr},
+      {"F", nullptr, nullptr},
+      {"Fred", nullptr, nullptr},
+  };
+  for (const auto& c : cases) {
+    auto parsed = ParseStaticName(c.record);
+    ASSERT_EQ(parsed.has_value(), c.module != nullptr) << c.record;
+    if (!parsed) continue;
+    EXPECT_EQ(parsed->module, c.module) << c.record;
+    EXPECT_EQ(parsed->name, c.name) << c.record;
   }
 }
 

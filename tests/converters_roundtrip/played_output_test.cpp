@@ -7,9 +7,11 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,7 +19,9 @@
 #include "../support/played_commands.h"
 #include "expr/symbol_table.h"
 #include "source/source_files.h"
+#include "link/link.h"
 #include "tool_oracles.h"
+#include "z80/disassembler.h"
 
 namespace quarx {
 namespace {
@@ -42,7 +46,10 @@ void AddLines(std::set<LineAt>& lines, const std::string& file, const LineStarts
 
 Expected Sdcc() {
   Expected e{qxtest::SdccMapSymbols(), false,
-             {"_main", "_add_all", "_twice", "_total", "_table", "s__CODE", "s__DATA"}, {}};
+             {"_main", "_add_all", "_twice", "_total", "_table", "calls"}, {}};
+  // The linker's area symbols are left out; util.c's static goes by its C name.
+  std::erase_if(e.symbols, [](const auto& symbol) { return symbol.first.starts_with("s__"); });
+  e.symbols["calls"] = e.symbols.at("Futil$calls$0_0$0");
   LineStarts crt0;
   for (auto [line, address] : qxtest::CdbAssemblerLines("crt0")) crt0.emplace(line, address);
   AddLines(e.lines, "crt0.s", crt0);
@@ -143,6 +150,110 @@ TEST_F(PlayedOutputTest, DebuggerTablesHoldWhatTheToolsReport) {
       EXPECT_EQ(found, i);
     }
     EXPECT_EQ(lines, e.lines);
+  }
+}
+
+// The lines of a command file longer than a typed line.
+std::vector<std::string> LongLines(const std::string& path) {
+  std::vector<std::string> lines;
+  std::istringstream in(qxtest::ReadFile(path));
+  for (std::string line; std::getline(in, line);)
+    if (line.size() > 80) lines.push_back(line);
+  return lines;
+}
+
+// Names longer than a typed line: a 78-character label through z80asm and
+// qxz80asm makes a DEF line, and a program assembled by binutils from an
+// absolute source path makes FILE lines through qxgnu, both past 80
+// characters.  Played, each is taken whole and the file plays to its end.
+TEST_F(PlayedOutputTest, LongNamesInConvertedFilesPlayWhole) {
+  const std::string label = "l" + std::string(77, 'x');
+  const std::string source = Path("long.asm");
+  {
+    std::ofstream(source) << "\torg 0x100\n" << label << ":\tld a,1\n\tjp " << label << "\n";
+  }
+  qxtest::RunResult run = qxtest::Run("z80asm --list=" + Path("long.lst") + " --label=" +
+                                      Path("long.lbl") + " -o " + Path("long.bin") + " " + source);
+  ASSERT_EQ(run.status, 0) << run.err;
+  run = qxtest::Run(std::string(QXZ80ASM) + " " + Path("long.lbl") + " " + Path("long.lst") +
+                    " -o " + Path("z80.cmd"));
+  ASSERT_EQ(run.status, 0) << run.err;
+  ASSERT_FALSE(LongLines(Path("z80.cmd")).empty());
+  {
+    testing::TestDebugger t;
+    testing::PlayCommandFile(t, Path("z80.cmd"));
+    const SymbolLookup found = t.d().symbols().FindSymbolByName(label);
+    ASSERT_TRUE(found.found);
+    EXPECT_EQ(t.d().symbols().Record(found.index).address.offset, 0x100);
+  }
+
+  // The same program text in a directory whose absolute path is long.
+  const std::string deep = Path(std::string(60, 'd'));
+  std::filesystem::create_directories(deep);
+  const std::string main = deep + "/main.s";
+  std::filesystem::copy_file(qxtest::kSources + "/gnu/main.s", main);
+  std::filesystem::copy_file(qxtest::kSources + "/gnu/fill.s", deep + "/fill.s");
+  const std::string out = Path("prog.out");
+  for (const std::string& command :
+       {"z80-unknown-coff-as -g -o " + Path("main.o") + " " + main,
+        "z80-unknown-coff-as -g -o " + Path("fill.o") + " " + deep + "/fill.s",
+        "z80-unknown-coff-ld -Ttext=0x100 -Tdata=0x8000 -o " + out + " " + Path("main.o") + " " +
+            Path("fill.o"),
+        "z80-unknown-coff-nm " + out + " > " + Path("prog.nm"),
+        "z80-unknown-coff-objdump -d -l " + out + " > " + Path("prog.dis"),
+        std::string(QXGNU) + " " + Path("prog.nm") + " " + Path("prog.dis") + " -o " +
+            Path("gnu.cmd")}) {
+    run = qxtest::Run(command);
+    ASSERT_EQ(run.status, 0) << command << ": " << run.err;
+  }
+  const std::vector<std::string> long_lines = LongLines(Path("gnu.cmd"));
+  ASSERT_FALSE(long_lines.empty());
+  EXPECT_EQ(long_lines[0].rfind("FILE " + main, 0), 0u) << long_lines[0];
+  testing::TestDebugger t;
+  testing::PlayCommandFile(t, Path("gnu.cmd"));
+  SourceFiles& files = t.d().sources();
+  ASSERT_GE(files.FileCount(), 1);
+  EXPECT_EQ(std::string(files.FileName(0)), main);
+  EXPECT_GT(files.LineCount(), 0);
+}
+
+// The SDCC program with statics: the debugger names their addresses by the
+// statics' C names, and 0000 by the start-up's own label, not by an area.
+TEST_F(PlayedOutputTest, SdccStaticsNameTheirAddressesInTheDebugger) {
+  const std::string dir = QX_STATICS;
+  const std::string commands = Path("statics.cmd");
+  qxtest::RunResult run = qxtest::Run(std::string(QXSDCC) + " " + dir + "prog.noi " + dir +
+                                      "main.rst -o " + commands);
+  ASSERT_EQ(run.status, 0) << run.err;
+  testing::TestDebugger t;
+  ASSERT_EQ(t.d().link().LinkOpen(0, 0), kLinkSimulation);  // the built-in 64 KB target
+  ASSERT_EQ(t.Run(("Load " + dir + "prog.ihx").c_str()), err::kOk);
+  testing::PlayCommandFile(t, commands);
+
+  const Symbols& symbols = t.d().symbols();
+  auto name_at = [&](unsigned address) -> std::string {
+    SymbolLookup found = symbols.FindSymbolByValue({0, static_cast<std::uint16_t>(address)},
+                                                   LookupExact);
+    return found.found ? symbols.Record(found.index).name : "";
+  };
+  EXPECT_EQ(name_at(0), "reset");
+  // main's calls of fib(), as the listing has them.
+  std::vector<unsigned> calls;
+  for (const std::string& line : qxtest::ReadLines(dir + "main.rst")) {
+    if (line.find("\tcall\t_fib") != std::string::npos) calls.push_back(qxtest::Hex(line.substr(6, 6)));
+  }
+  ASSERT_EQ(calls.size(), 3u);
+  for (unsigned at : calls) {
+    SCOPED_TRACE(at);
+    ASSERT_EQ(t.d().dis().DisassembleInstruction({0, static_cast<std::uint16_t>(at)}, FollowNone),
+              err::kOk);
+    EXPECT_STREQ(t.d().dis().Mnemonic(), "CALL");
+    EXPECT_STREQ(t.d().dis().OperandText(), "fib");
+  }
+  // The qualified names work in expressions like any other.
+  for (const char* name : {"main.count", "other.count", "fib.depth", "bump"}) {
+    EXPECT_TRUE(symbols.FindSymbolByName(name).found) << name;
+    EXPECT_EQ(t.Run((std::string("Dump ") + name + " 1").c_str()), err::kOk) << name;
   }
 }
 

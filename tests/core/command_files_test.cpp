@@ -4,6 +4,9 @@
 #include <sstream>
 
 #include "core/command_files.h"
+#include "core/debugger.h"
+#include "expr/symbol_table.h"
+#include "source/source_files.h"
 #include "core/startup.h"
 #include "link/break_flag.h"
 #include "link/link.h"
@@ -36,20 +39,66 @@ std::vector<std::string> Echoes(testing::TestDebugger& t) {
   return lines;
 }
 
-TEST(CommandFiles, LongLinesAreReadInPiecesAndCrLfIsALineEnd) {
+TEST(CommandFiles, LinesAreReadWholeAndCrLfIsALineEnd) {
   CommandFiles files;
-  std::string long_line(100, 'x');
-  std::string path = Temp("pieces.cmd", long_line + "\r\nlast");
-  files.Push(std::fopen(path.c_str(), "r"));
-  char buffer[81];
+  const std::string line255(Debugger::kCommandFileLineLength, 'x');
+  std::string path = Temp("whole.cmd", line255 + "\r\n@" + line255 + "\nlast");
+  files.Push(std::fopen(path.c_str(), "r"), path);
+  char buffer[Debugger::kCommandFileLineLength + 1];
   ASSERT_TRUE(files.ReadLine(buffer, sizeof buffer));
-  EXPECT_EQ(std::string(buffer), std::string(79, 'x'));
+  EXPECT_EQ(std::string(buffer), line255);
+  EXPECT_EQ(files.LongLineProblem(buffer), "");  // no keyword of the table
   ASSERT_TRUE(files.ReadLine(buffer, sizeof buffer));
-  EXPECT_EQ(std::string(buffer), std::string(21, 'x'));
+  EXPECT_EQ(std::string(buffer), "@" + line255.substr(1));  // the rest is no line of its own
+  EXPECT_EQ(files.LongLineProblem(buffer),
+            "Line 2 too long (more than 255 characters): " + path);
   ASSERT_TRUE(files.ReadLine(buffer, sizeof buffer));
   EXPECT_STREQ(buffer, "last");  // no line end: kept whole
   EXPECT_FALSE(files.ReadLine(buffer, sizeof buffer));
   EXPECT_FALSE(files.Playing());
+}
+
+// A line longer than a typed one runs whole where its command takes long
+// arguments; for any other command it fails, naming the file and line, and
+// the file stops.  The tail of a long line never runs as a command.
+TEST(CommandFiles, LongLinesRunWholeOrFailNamingTheLine) {
+  testing::TestDebugger t;
+  ASSERT_EQ(t.d().link().LinkOpen(0, 0), kLinkSimulation);
+  const std::string victim = Temp("victim.hex", ":0110000055AA\n");
+  const std::string echo = "Echo " + std::string(74, 'e') + "Save " + victim + " 0 10";
+  const std::string rem = "Rem " + std::string(75, 'r') + "Fill 1000 1 77";
+  const std::string label(78, 'L');
+  const std::string def = "DEF " + label + " 1234";
+  const std::string source = "/" + std::string(70, 's') + "/program.asm";
+  const std::string file = "FILE " + source + " 0";
+  const std::string nested = Temp(std::string(90, 'n') + ".cmd", "Echo nested\n");
+  const std::string fill = "Fill 2000 1 " + std::string(70, ' ') + "33";
+  const std::string path = Temp("long.cmd", echo + "\n" + rem + "\n" + def + "\n" + file +
+                                                "\n@" + nested + "\n" + fill +
+                                                "\nEcho not reached\n");
+  ASSERT_GT(echo.size(), 80u);
+  ASSERT_GT(fill.size(), 80u);
+  ASSERT_EQ(t.Run(("Play " + path).c_str()), err::kOk);
+  t.console().PushKeys("\r");  // closes the error box
+  const std::vector<std::string> echoed = Echoes(t);
+  ASSERT_EQ(echoed.size(), 2u);
+  EXPECT_EQ(echoed[0], std::string(74, 'e') + "Save");  // as wide as the window
+  EXPECT_EQ(echoed[1], "nested");
+  EXPECT_EQ(Slurp(victim), ":0110000055AA\n");
+  std::uint8_t bytes[2] = {};
+  ASSERT_EQ(t.d().link().ReadTargetMemory(bytes, 1, {0, 0x1000}), err::kOk);
+  ASSERT_EQ(t.d().link().ReadTargetMemory(bytes + 1, 1, {0, 0x2000}), err::kOk);
+  EXPECT_EQ(bytes[0], 0);  // the Rem ran no Fill
+  EXPECT_EQ(bytes[1], 0);  // the Fill line did not run cut
+  const SymbolLookup symbol = t.d().symbols().FindSymbolByName(label);
+  ASSERT_TRUE(symbol.found);
+  EXPECT_EQ(t.d().symbols().Record(symbol.index).address.offset, 0x1234);
+  ASSERT_EQ(t.d().sources().FileCount(), 1);
+  EXPECT_EQ(std::string(t.d().sources().FileName(0)), source);
+  EXPECT_EQ(t.d().ErrorText,
+            "Line 6 too long for Fill (" + std::to_string(fill.size()) +
+                " characters, at most 80): " + path);
+  EXPECT_FALSE(t.d().files().Playing());
 }
 
 TEST(CommandFiles, NestingKeepsThreeFilesAndDropsTheOutermost) {

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "core/configuration.h"
+#include "expr/symbol_table.h"
 #include "test_debugger.h"
 
 namespace quarx {
@@ -97,6 +98,21 @@ TEST_F(ConfigurationTest, UnknownAndMainOnlyCommandsEndReading) {
     EXPECT_EQ(out, std::string("\nUnknown command from QUARX.CFG: >") + line + "<\a");
   }
   EXPECT_EQ(t_.d().settings.PlaybackDelay, 3u);
+}
+
+// A long line is one line: a long Rem hides nothing that runs, a long
+// DEF defines its symbol, and a long line of any other command stops
+// reading with the file and line named.
+TEST_F(ConfigurationTest, LongLinesAreOneLine) {
+  const std::string label(78, 'L');
+  Write("QUARX.CFG", "Rem " + std::string(75, 'r') + "PlaySpec *.bad\n" + "DEF " + label +
+                         " 1234\nDelay " + std::string(80, ' ') + "4\nDelay 9\n");
+  std::string out;
+  EXPECT_FALSE(Read(&out));
+  EXPECT_EQ(out, "\nLine 3 too long for Delay (87 characters, at most 80): QUARX.CFG\a");
+  EXPECT_EQ(t_.d().settings.PlaySpec, "");
+  EXPECT_TRUE(t_.d().symbols().FindSymbolByName(label).found);
+  EXPECT_EQ(t_.d().settings.PlaybackDelay, 0u);
 }
 
 }  // namespace

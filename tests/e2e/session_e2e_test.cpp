@@ -343,25 +343,30 @@ TEST_F(SessionE2E, CtrlCDuringGoStopsTheBoardAndShowsWhere) {
 // is not there, a bad line in the configuration file (which then rings the
 // bell), and a port the configuration file chose.
 TEST_F(SessionE2E, StartUpRefusalsSayWhyAndFail) {
+  const std::string absent = (dir / "absent").string();
+  const std::string noDevice =
+      "\nFatal error: Can't init comm port: " + absent + ": No such file or directory\n";
   struct Case {
     const char* configuration;  // QUARX.CFG, or none
     const char* options;
-    const char* message;  // all that follows the banner
+    std::string message;  // all that follows the banner
   } cases[] = {
-      {nullptr, "COM5=9600", "\nFatal error: Can't init comm port\n"},
+      {nullptr, "COM5=9600",
+       "\nFatal error: Can't init comm port: COM5 is no port (COM0 is the built-in simulation, "
+       "COM1 to COM4 serial ports)\n"},
       {nullptr, "COM0=0 @Missing.cmd", "\nCan't open command file Missing.cmd"},
       {"Rem a comment\nDump 100\n", "COM0=0", "\nUnknown command from QUARX.CFG: >Dump 100<\a"},
       {"COM7\n", "COM0=0", "\nUnknown command from QUARX.CFG: >COM7<\a"},
       {"COM2 48x0\n", "COM0=0",
        "\nError Illegal digit in command from QUARX.CFG: >COM2 48x0<\a"},
-      {"COM1 9600\n", "LINES=25", "\nFatal error: Can't init comm port\n"},
+      {"COM1 9600\n", "LINES=25", noDevice},
   };
   for (const Case& c : cases) {
     std::filesystem::remove(dir / "QUARX.CFG");
     if (c.configuration != nullptr) std::ofstream(dir / "QUARX.CFG") << c.configuration;
     int status = 0;
     const std::string output =
-        RunCaptured("cd " + dir.string() + " && QUARX_COM1=" + (dir / "absent").string() + " " +
+        RunCaptured("cd " + dir.string() + " && QUARX_COM1=" + absent + " " +
                         QUARX_BINARY + " " + c.options + " </dev/null",
                     &status);
     EXPECT_EQ(output, "\n" + kBanner + c.message) << c.options;
@@ -376,8 +381,65 @@ TEST_F(SessionE2E, PortThatCannotOpenEndsStartUp) {
   if (!tmux.Available()) GTEST_SKIP() << "tmux is not installed";
   EXPECT_EQ(tmux.Wait(), 1);
   const std::string shown = Shown(tmux.Screen());
-  EXPECT_NE(shown.find(kBanner + "\nFatal error: Can't init comm port\n"), std::string::npos) << shown;
+  EXPECT_NE(shown.find(kBanner + "\nFatal error: Can't init comm port: COM5 is no port"),
+            std::string::npos)
+      << shown;
 }
+
+#ifdef QXEMU_BINARY
+// The viewer's rows, trimmed.
+std::vector<std::string> ViewerRows(const std::vector<std::string>& screen) {
+  std::vector<std::string> rows;
+  for (std::size_t r = 4; r < screen.size() && screen[r].rfind("\u2500", 0) != 0; ++r)
+    rows.push_back(Trimmed(screen[r]));
+  return rows;
+}
+
+// Until some viewer row holds every one of the texts.
+bool WaitForViewerRow(TmuxSession& tmux, const std::vector<std::string>& texts) {
+  return Poll(tmux, [&](const auto& screen) {
+    for (const std::string& row : ViewerRows(screen)) {
+      bool all = true;
+      for (const std::string& text : texts) all = all && row.find(text) != std::string::npos;
+      if (all) return true;
+    }
+    return false;
+  });
+}
+
+// The first screen is drawn before the command file named at start plays;
+// once it has, and after every later change of the names or the source
+// lines, the viewer and the watches show them.
+TEST_F(SessionE2E, ViewerAndWatchesShowTheNamesOfCommandFilesAndCommands) {
+  // CALL 012D / LD (0140),A / HALT, and its source.
+  std::ofstream(dir / "prog.bin", std::ios::binary).write("\xCD\x2D\x01\x32\x40\x01\x76", 7);
+  std::ofstream(dir / "prog.asm") << "start:  call puts\n        ld (count),a\n        halt\n";
+  std::ofstream(dir / "prog.cmd") << "Watch 140 1 u\nDEF puts 12D\nDEF count 140\n";
+  std::ofstream(dir / "lines.cmd") << "FILE prog.asm\nLINE 1 0100\nLINE 2 0103\nLINE 3 0106\n";
+  board = std::make_unique<quarx::testing::QxemuProcess>(
+      QXEMU_BINARY, dir,
+      std::vector<std::string>{"--bin", (dir / "prog.bin").string() + "@0x100", "--pc", "0x100"});
+  TmuxSession tmux(Quarx("COM1=57600 @prog.cmd", "QUARX_COM1=" + board->link()));
+  if (!tmux.Available()) GTEST_SKIP() << "tmux is not installed";
+  ASSERT_TRUE(WaitForViewerRow(tmux, {"CALL", "puts"})) << Shown(tmux.Screen());
+  EXPECT_TRUE(WaitForViewerRow(tmux, {"LD", "(count),A"})) << Shown(tmux.Screen());
+  EXPECT_TRUE(WaitForData(tmux, {" 1) count = 0."})) << Shown(tmux.Screen());
+
+  Enter(tmux, "ClearSymbols");
+  EXPECT_TRUE(WaitForViewerRow(tmux, {"CALL", "012D"})) << Shown(tmux.Screen());
+  EXPECT_TRUE(WaitForViewerRow(tmux, {"LD", "(0140),A"})) << Shown(tmux.Screen());
+  EXPECT_TRUE(WaitForData(tmux, {" 1) 0140 = 0."})) << Shown(tmux.Screen());
+
+  Enter(tmux, "DEF puts 12D");
+  EXPECT_TRUE(WaitForViewerRow(tmux, {"CALL", "puts"})) << Shown(tmux.Screen());
+
+  // Lines played from a file turn the code view into the source.
+  Enter(tmux, "Play lines.cmd");
+  EXPECT_TRUE(WaitForViewerRow(tmux, {"   0100 start:  call puts"})) << Shown(tmux.Screen());
+  EXPECT_TRUE(WaitForViewerRow(tmux, {"   0103         ld (count),a"})) << Shown(tmux.Screen());
+  Quit(tmux);
+}
+#endif
 
 // A file named with "@" plays as the screen comes up, its output in the
 // data window; then the prompt takes typed lines again.  Its name keeps

@@ -33,7 +33,7 @@ std::string RunCaptured(const std::string& command, int* status) {
   return output;
 }
 
-TmuxSession::TmuxSession(const std::string& command, int rows) {
+TmuxSession::TmuxSession(const std::string& command, int rows, int columns) {
   available_ = access(TMUX_BINARY, X_OK) == 0;
   if (!available_) return;
   name_ = "qxtest" + std::to_string(getpid()) + "_" + std::to_string(counter++);
@@ -41,7 +41,8 @@ TmuxSession::TmuxSession(const std::string& command, int rows) {
   std::remove(statusFile_.c_str());
   std::string inner = "env LANG=C.UTF-8 LC_ALL=C.UTF-8 " + command + "; echo $? > " +
                       statusFile_ + "; sleep 30";
-  Tmux("new-session -d -s " + name_ + " -x 80 -y " + std::to_string(rows) + " " + Quote(inner));
+  Tmux("new-session -d -s " + name_ + " -x " + std::to_string(columns) + " -y " +
+       std::to_string(rows) + " " + Quote(inner));
 }
 
 TmuxSession::~TmuxSession() {
@@ -87,6 +88,11 @@ int TmuxSession::Wait(std::chrono::milliseconds limit) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   return -1;
+}
+
+void TmuxSession::Resize(int columns, int rows) {
+  Tmux("resize-window -t " + name_ + " -x " + std::to_string(columns) + " -y " +
+       std::to_string(rows));
 }
 
 void TmuxSession::KillSession() {

@@ -10,9 +10,9 @@ namespace quarx::e2e {
 
 class TmuxSession {
  public:
-  // Starts command in an 80 x rows terminal; its exit status is written to
-  // a file so Wait() can report it.
-  TmuxSession(const std::string& command, int rows = 25);
+  // Starts command in a columns x rows terminal; its exit status is written
+  // to a file so Wait() can report it.
+  TmuxSession(const std::string& command, int rows = 25, int columns = 80);
   ~TmuxSession();
 
   bool Available() const { return available_; }
@@ -29,6 +29,9 @@ class TmuxSession {
   // Closes the terminal under the program, as closing its window does: the
   // session goes and the program's terminal hangs up.
   void KillSession();
+
+  // Gives the terminal another size, as dragging its window's corner does.
+  void Resize(int columns, int rows);
 
  private:
   std::string Tmux(const std::string& args);

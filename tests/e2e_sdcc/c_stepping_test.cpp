@@ -96,6 +96,24 @@ TEST_F(CSteppingTest, NextWalksMainLineByLineOnTheBoard) {
   ASSERT_EQ(pieces[12].at(0), main_at);
   std::vector<std::string> source = qxtest::ReadLines(qxtest::kSources + "/sdcc/main.c");
 
+  // The page at main shows main.c from line 12 on, each line once and in
+  // order, the loop's two pieces notwithstanding, with one PC row.
+  int pcRows = 0;
+  std::vector<std::string> shown, expected;
+  for (int r = 0; r < d().ViewerWindow.height; ++r) {
+    if (d().rows().LineFlags[r] & ViewerRows::kPCRow) ++pcRows;
+    const std::string row = debugger->WindowRow(d().ViewerWindow, r);
+    shown.push_back(row.size() > 8 ? row.substr(8) : "");
+  }
+  for (std::size_t line = 12; line <= source.size() && expected.size() < shown.size(); ++line) {
+    std::string text = source[line - 1];
+    text.erase(text.find_last_not_of(' ') + 1);
+    expected.push_back(text);
+  }
+  expected.resize(shown.size());
+  EXPECT_EQ(shown, expected);
+  EXPECT_EQ(pcRows, 1);
+
   // main() in the order C runs it: four passes through the loop.
   const struct {
     unsigned line, piece;

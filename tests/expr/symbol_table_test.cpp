@@ -293,7 +293,7 @@ TEST_F(SymbolTableTest, HoldsMoreThanSevenThousandRecords) {
               err::kOk);
   }
   EXPECT_EQ(symbols().Count(), kCount);
-  EXPECT_EQ(symbols().Capacity(), 9216);
+  EXPECT_EQ(symbols().Capacity(), 16384);  // doubled from 256
   for (int i = 0; i < kCount; i += 97) {
     std::string name = "L" + std::to_string(i);
     EXPECT_EQ(Find(name.c_str()), i);

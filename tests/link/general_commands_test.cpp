@@ -74,7 +74,9 @@ TEST_F(GeneralCommands, ComNeedsADecimalBaudRate) {
 
 TEST_F(GeneralCommands, ComOnAMissingPortClosesTheLink) {
   setenv("QUARX_COM2", "/nonexistent/port", 1);
-  EXPECT_EQ(Run("COM2 19200"), err::kCantInitComm);
+  ASSERT_EQ(Run("COM2 19200"), err::kErrorText);
+  EXPECT_EQ(ErrorMessage(*d, err::kErrorText),
+            "Can't init comm port: /nonexistent/port: No such file or directory");
   unsetenv("QUARX_COM2");
   EXPECT_FALSE(d->link().IsOpen());
   EXPECT_EQ(Run("Version"), err::kCantInitComm);

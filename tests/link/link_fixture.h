@@ -52,7 +52,7 @@ class ScriptedPort : public SerialPort {
     incoming.insert(incoming.end(), script.begin(), script.end());
   }
 
-  int SerialOpen(int, unsigned) override { return kSerialPlain; }
+  SerialOpened SerialOpen(int, unsigned) override { return {kSerialPlain, ""}; }
   void SerialClose() override {}
   void SerialPut(const std::uint8_t* bytes, int count) override {
     events.push_back("put");

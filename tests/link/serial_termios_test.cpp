@@ -68,7 +68,7 @@ TEST(SerialTermios, OpenSets8N2AtTheRateAndCloseRestoresTheLine) {
   BreakHooks hooks;
   {
     TermiosSerialPort port(hooks);
-    EXPECT_EQ(port.SerialOpen(0, 19200), kSerialPlain);  // a pty is no 16550
+    EXPECT_EQ(port.SerialOpen(0, 19200).kind, kSerialPlain);  // a pty is no 16550
     EXPECT_EQ(hooks.Level(), 1);
     EXPECT_TRUE(port.PointToPoint());  // no modem lines on a pty
     const termios t = pty.Line();
@@ -86,24 +86,39 @@ TEST(SerialTermios, OpenSets8N2AtTheRateAndCloseRestoresTheLine) {
   EXPECT_EQ(cfgetospeed(&after), cfgetospeed(&before));
 }
 
-TEST(SerialTermios, FailedOpensLeaveNoHookLevel) {
+// A failed open names the device and the system's reason, and leaves no
+// hook level behind.
+TEST(SerialTermios, FailedOpensSayWhyAndLeaveNoHookLevel) {
+  struct Case {
+    const char* device;  // QUARX_COM2, or none
+    int index;
+    const char* error;
+  } cases[] = {
+      {"/nonexistent/board", 1, "/nonexistent/board: No such file or directory"},
+      {"/dev/null", 1, "/dev/null: not a serial device"},
+      {nullptr, 4, "COM5: no such port (COM1 to COM4)"},
+      {nullptr, -1, "COM0: no such port (COM1 to COM4)"},
+  };
   BreakHooks hooks;
   TermiosSerialPort port(hooks);
-  setenv("QUARX_COM2", "/nonexistent/board", 1);
-  EXPECT_EQ(port.SerialOpen(1, 9600), kSerialFailed);
-  setenv("QUARX_COM2", "/dev/null", 1);  // not a terminal
-  EXPECT_EQ(port.SerialOpen(1, 9600), kSerialFailed);
+  for (const Case& c : cases) {
+    if (c.device != nullptr)
+      setenv("QUARX_COM2", c.device, 1);
+    else
+      unsetenv("QUARX_COM2");
+    const SerialOpened opened = port.SerialOpen(c.index, 9600);
+    EXPECT_EQ(opened.kind, kSerialFailed) << c.error;
+    EXPECT_EQ(opened.error, c.error);
+    EXPECT_EQ(hooks.Level(), 0) << c.error;
+  }
   unsetenv("QUARX_COM2");
-  EXPECT_EQ(port.SerialOpen(4, 9600), kSerialFailed);
-  EXPECT_EQ(port.SerialOpen(-1, 9600), kSerialFailed);
-  EXPECT_EQ(hooks.Level(), 0);
 }
 
 TEST(SerialTermios, SendsAndReceivesEveryByteValue) {
   PtyPair pty;
   BreakHooks hooks;
   TermiosSerialPort port(hooks);
-  ASSERT_NE(port.SerialOpen(0, 57600), kSerialFailed);
+  ASSERT_NE(port.SerialOpen(0, 57600).kind, kSerialFailed);
   const std::uint8_t out[] = {0xFF, 0x00, 0x7F, 0xFF, 0xFF, 0xF0, 0x0D};
   ASSERT_EQ(write(pty.master, out, sizeof out), static_cast<ssize_t>(sizeof out));
   for (std::uint8_t expected : out) EXPECT_EQ(port.SerialGetByte(18), expected);
@@ -126,7 +141,7 @@ TEST(SerialTermios, FlushDropsWhatArrivedAndHangUpIsALineError) {
   PtyPair pty;
   BreakHooks hooks;
   TermiosSerialPort port(hooks);
-  ASSERT_NE(port.SerialOpen(0, 57600), kSerialFailed);
+  ASSERT_NE(port.SerialOpen(0, 57600).kind, kSerialFailed);
   ASSERT_EQ(write(pty.master, "abc", 3), 3);
   usleep(20000);
   port.SerialFlushInput();

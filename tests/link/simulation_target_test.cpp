@@ -68,22 +68,23 @@ TEST_F(Simulation, RegistersKeepWhatTheHostPutThere) {
 }
 
 TEST_F(Simulation, RunStopsAtOnceWhereTheLastDecodePointed) {
-  // NOP at 0x100, JP 1234h at 0x101.
-  const std::uint8_t code[] = {0x00, 0xC3, 0x34, 0x12};
+  // NOP at 0x100, JP 1234h at 0x101, JP FFFFh at 0x104.
+  const std::uint8_t code[] = {0x00, 0xC3, 0x34, 0x12, 0xC3, 0xFF, 0xFF};
   ASSERT_EQ(link().WriteTargetMemory(code, sizeof code, {0, 0x100}), err::kOk);
   Registers& regs = d->regs();
   struct Case {
     std::uint16_t at, stop;
   };
-  for (Case c : {Case{0x100, 0x101}, Case{0x101, 0x1234}}) {
-    d->dis().BranchTarget() = kNoBranchTarget;
+  for (Case c : {Case{0x100, 0x101}, Case{0x101, 0x1234}, Case{0x104, 0xFFFF}}) {
+    d->dis().BranchTarget().reset();
     ASSERT_EQ(d->dis().DisassembleInstruction({0, c.at}, FollowInto), err::kOk);
     RegisterBlock block{};
     EXPECT_EQ(link().RunTarget(block), err::kOk);
     EXPECT_EQ(regs.Word(reg::kPC), c.stop);
     EXPECT_EQ(block[reg::kPC], 0);  // the caller's block is left alone
-    EXPECT_NE(Row(d->RegisterWindow.top + 1).find(c.stop == 0x101 ? "0101" : "1234"),
-              std::string::npos);
+    char pc[8];
+    std::snprintf(pc, sizeof pc, "%04X", c.stop);
+    EXPECT_NE(Row(d->RegisterWindow.top + 1).find(pc), std::string::npos);
   }
 }
 

@@ -1,7 +1,8 @@
 // Load and Save when a qxemu board refuses or goes away: a read-only range,
 // a board of another processor type, and a board killed in the middle of a
 // Save.  The command ends at once with the target's error, what came before
-// stays written, nothing after it is written, and the file is closed.
+// stays written, nothing after it is written, and the file is closed; a
+// failed Save leaves the file it was to replace as it was.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -141,13 +142,15 @@ TEST_F(HexBoardErrors, StartRecordWhoseSetPCFailsEndsTheLoad) {
 
 // The board leaves every 40th request unanswered and is killed while Save
 // waits for that reply: Save ends with the link's error, and the file it
-// leaves is closed and holds the complete records read before, 38 of 32
-// bytes (request 1 was the status), without an end record.
-TEST_F(HexBoardErrors, SaveFromABoardKilledMidwayLeavesTheRecordsReadBefore) {
+// was to replace is left byte for byte as it was, with nothing beside it.
+TEST_F(HexBoardErrors, SaveFromABoardKilledMidwayLeavesTheOldFile) {
   std::mt19937 random(62);
   std::string image(0x800, '\0');
   for (char& c : image) c = static_cast<char>(random());
   WriteFile(Path("image.bin"), image);
+  const std::string out = Path("out.hex");
+  const std::string old = Intel(0x1000, {0x11, 0x22}) + kIntelEndRecord;
+  WriteFile(out, old);
   OpenBoard({"--bin", Path("image.bin") + "@0", "--fault-drop", "40"});
   if (IsSkipped()) return;
 
@@ -156,22 +159,16 @@ TEST_F(HexBoardErrors, SaveFromABoardKilledMidwayLeavesTheRecordsReadBefore) {
       std::this_thread::sleep_for(50ms);
     board->Stop(SIGKILL);
   });
-  const std::string out = Path("out.hex");
   const Status status = Run("Save " + out + " 0 FFFF");
   killer.join();
   EXPECT_EQ(ErrorMessage(d(), status), "Communications error");
   EXPECT_FALSE(HeldOpen(out));
-
-  const std::string text = ReadFile(out);
-  std::string expected;
-  for (std::uint16_t at = 0; at < 38 * 32; at += 32)
-    expected += Intel(at, Bytes(image.begin() + at, image.begin() + at + 32));
-  EXPECT_EQ(text, expected);
-  // And objcopy reads it as that much of the board's memory.
-  const std::string back = Path("back.bin");
-  const std::string line = std::string(OBJCOPY) + " -I ihex -O binary " + out + " " + back;
-  ASSERT_EQ(std::system(line.c_str()), 0);
-  EXPECT_EQ(ReadFile(back), image.substr(0, 38 * 32));
+  EXPECT_EQ(ReadFile(out), old);
+  // (The board leaves its own files; none other holds the name.)
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_TRUE(name == "out.hex" || name.find("out.hex") == std::string::npos) << name;
+  }
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The hex line reader, record decoder and record writer.
+// The hex record decoder and record writer.
 #include "memory/hex_records.h"
 
 #include <gtest/gtest.h>
@@ -10,36 +10,10 @@
 namespace quarx {
 namespace {
 
-std::vector<std::string> ReadAll(const std::string& text) {
-  std::FILE* file = std::tmpfile();
-  std::fwrite(text.data(), 1, text.size(), file);
-  std::rewind(file);
-  HexLineReader reader(file);
-  std::vector<std::string> lines;
-  std::string line;
-  while (reader.Next(line)) lines.push_back(line);
-  std::fclose(file);
-  return lines;
-}
-
-TEST(HexLineReader, RemovesOnlyRealLineEnds) {
-  const std::string l78(78, 'A'), l79(79, 'B'), l80(80, 'C');
-  struct Case {
-    std::string text;
-    std::vector<std::string> lines;
-  } cases[] = {
-      {"", {}},
-      {":00000001FF", {":00000001FF"}},  // last line without a line end keeps its checksum
-      {"ab\ncd", {"ab", "cd"}},
-      {"ab\r\ncd\r\n", {"ab", "cd"}},
-      {"\n\n", {"", ""}},
-      {"a\rb\n", {"a\rb"}},  // a lone CR is not a line end
-      {l78 + "\r\n" + "x\n", {l78, "x"}},  // the CR LF does not count against the length
-      {l79 + "\r\n", {l79}},
-      {l80 + "\n", {l80.substr(0, 79), "C"}},  // longer lines are split
-      {l79 + "\rz", {l79, "\rz"}},
-  };
-  for (const Case& c : cases) EXPECT_EQ(ReadAll(c.text), c.lines) << c.text;
+std::vector<std::uint8_t> Ramp(int n) {
+  std::vector<std::uint8_t> bytes(n);
+  for (int i = 0; i < n; ++i) bytes[i] = static_cast<std::uint8_t>(i);
+  return bytes;
 }
 
 struct DecodeCase {
@@ -52,35 +26,36 @@ struct DecodeCase {
 
 TEST(HexDecoder, DecodesEachRecordKind) {
   using K = HexLine::Kind;
+  const std::string ramp255 = IntelDataRecord(0x1000, Ramp(255).data(), 255);
   const DecodeCase cases[] = {
       {{"S00600004844521B"}, K::kIgnore, 0, 0, {}},
-      {{"S1060100A1b2C3D0"}, K::kData, 0, 0x0100, {0xA1, 0xB2, 0xC3}},
+      {{"S1060100A1b2C3E2"}, K::kData, 0, 0x0100, {0xA1, 0xB2, 0xC3}},
       {{"S1030200FA"}, K::kData, 0, 0x0200, {}},
       {{"S9030100FB"}, K::kStartFinal, 0, 0x0100, {}},
+      {{"S5030003F9"}, K::kIgnore, 0, 0, {}},  // the record count
+      // Longer addresses whose value fits 16 bits, and their starts.
+      {{"S207000100010203F1"}, K::kData, 0, 0x0100, {0x01, 0x02, 0x03}},
+      {{"S3070000FFFE0102F8"}, K::kData, 0, 0xFFFE, {0x01, 0x02}},
+      {{"S70500000120D9"}, K::kStartFinal, 0, 0x0120, {}},
+      {{"S804000120DA"}, K::kStartFinal, 0, 0x0120, {}},
       {{":03100000616263C7"}, K::kData, 0, 0x1000, {0x61, 0x62, 0x63}},
-      {{":03100000616263"}, K::kData, 0, 0x1000, {0x61, 0x62, 0x63}},  // checksum not read
-      {{":0310000061626300"}, K::kData, 0, 0x1000, {0x61, 0x62, 0x63}},  // nor verified
+      {{":03100000616263C7  \t"}, K::kData, 0, 0x1000, {0x61, 0x62, 0x63}},
+      {{ramp255.substr(0, ramp255.size() - 1)}, K::kData, 0, 0x1000, Ramp(255)},
+      {{":01FFFF00AA57"}, K::kData, 0, 0xFFFF, {0xAA}},
       {{":00000001FF"}, K::kEnd, 0, 0, {}},
       // Start records: CS:IP from the data where the address field is 0.
       {{":0400000300000120D8"}, K::kStart, 0, 0x0120, {}},
-      {{":0400000310000005E5"}, K::kStart, 0, 0x0005, {}},  // CS 1000: linear 10005
-      {{":04123403000000000"}, K::kStart, 0, 0x1234, {}},
-      {{":0012340300"}, K::kStart, 0, 0x1234, {}},
+      {{":0400000310000005E4"}, K::kStart, 0, 0x0005, {}},  // CS 1000: linear 10005
+      {{":00123403B7"}, K::kStart, 0, 0x1234, {}},
+      {{":0400000500000120D6"}, K::kStart, 0, 0x0120, {}},  // a linear start
+      // Bases of 0 change nothing.
+      {{":020000040000FA"}, K::kIgnore, 0, 0, {}},
+      {{":020000020000FC"}, K::kIgnore, 0, 0, {}},
       // The first line decides the format.
       {{""}, K::kError, err::kUnknownFileFormat, 0, {}},
       {{"hello"}, K::kError, err::kUnknownFileFormat, 0, {}},
       {{"S1x60100A1"}, K::kError, err::kUnknownFileFormat, 0, {}},
       {{":0G100000"}, K::kError, err::kUnknownFileFormat, 0, {}},
-      // Unsupported types and malformed data.
-      {{"S2080001000102030F"}, K::kError, err::kBadDataInFile, 0, {}},
-      {{"S5030003F9"}, K::kError, err::kBadDataInFile, 0, {}},
-      {{"S1020100"}, K::kError, err::kBadDataInFile, 0, {}},  // count too small for a record
-      {{"S1060100A1B2"}, K::kError, err::kBadDataInFile, 0, {}},
-      {{"S1060100A1BZC3D0"}, K::kError, err::kBadDataInFile, 0, {}},
-      {{":020000021000EC"}, K::kError, err::kBadDataInFile, 0, {}},
-      {{":020000040000FA"}, K::kError, err::kBadDataInFile, 0, {}},
-      {{":0400000500000000F7"}, K::kError, err::kBadDataInFile, 0, {}},
-      {{":03100000616"}, K::kError, err::kBadDataInFile, 0, {}},
       // After the first line, any line of the other form or a blank line.
       {{"S00600004844521B", ":00000001FF"}, K::kError, err::kBadDataInFile, 0, {}},
       {{":00000001FF", "S9030100FB"}, K::kError, err::kBadDataInFile, 0, {}},
@@ -97,6 +72,46 @@ TEST(HexDecoder, DecodesEachRecordKind) {
     if (c.kind == K::kError) continue;
     EXPECT_EQ(line.address, c.address);
     EXPECT_EQ(std::vector<std::uint8_t>(line.data, line.data + line.count), c.data);
+  }
+}
+
+// A record is believed only when its digits, count, checksum and place
+// agree; each refusal says what is wrong.
+TEST(HexDecoder, RefusesRecordsThatDisagreeWithThemselves) {
+  const struct {
+    const char* line;
+    const char* problem;
+  } cases[] = {
+      {":03100000616263C8", "checksum wrong"},
+      {":0310000061626300", "checksum wrong"},
+      {":03100000616263", "count 03, but 2 data bytes follow"},  // no checksum
+      {":00000001", "record too short"},
+      {":031000006162630C7", "odd number of digits"},
+      {":0310000061626C7", "odd number of digits"},
+      {":04100000616263C6", "count 04, but 3 data bytes follow"},
+      {":021000006162631B", "count 02, but 3 data bytes follow"},
+      {":02FFFF00AABB9B", "record runs past FFFF"},
+      {":020000040001F9", "base address beyond 64 KB"},
+      {":020000021000EC", "base address beyond 64 KB"},
+      {":0400000500010000F6", "start address above FFFF"},
+      {":00000006FA", "unsupported record type 06"},
+      {":0310000061626ZC7", "not a hex digit"},
+      {"S1060100A1B2C3D0", "checksum wrong"},
+      {"S1060100A1B2E2", "count 06, but 5 bytes follow it"},
+      {"S1060100A1B2C3E", "odd number of digits"},
+      {"S10201FC", "count 02 too small for an S1 record"},
+      {"S106FFFE010203F6", "record runs past FFFF"},
+      {"S20501000001F8", "record runs past FFFF"},
+      {"S3080000FFFE010203F4", "record runs past FFFF"},
+      {"S804010000FA", "start address above FFFF"},
+      {"S4030000FC", "unsupported record type S4"},
+  };
+  for (const auto& c : cases) {
+    HexDecoder decoder;
+    HexLine line = decoder.Decode(c.line);
+    EXPECT_EQ(line.kind, HexLine::Kind::kError) << c.line;
+    EXPECT_EQ(line.status, err::kBadDataInFile) << c.line;
+    EXPECT_EQ(line.problem, c.problem) << c.line;
   }
 }
 

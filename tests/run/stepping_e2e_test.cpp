@@ -262,6 +262,54 @@ TEST_F(SteppingTest, NextInSourceViewStepsWholeLines) {
   EXPECT_EQ(PC(), At("main") + 3);
 }
 
+// Steps at instructions that branch to the top of memory or whose length
+// is easy to get wrong: the board stops where the CPU went.  The code is
+// put in free memory; 0000 holds a HALT, so a step whose records missed
+// the CPU ends there rather than running on through the program.
+TEST_F(SteppingTest, StepStopsWhereTheCpuGoes) {
+  const std::uint8_t halt = 0x76;
+  ASSERT_EQ(d().link().WriteTargetMemory(&halt, 1, {0, 0x0000}), err::kOk);
+  const std::uint8_t stackWords[] = {0xFF, 0xFF, 0x00, 0x03};  // FFFF, then 0300
+  ASSERT_EQ(d().link().WriteTargetMemory(stackWords, 4, {0, 0xF000}), err::kOk);
+  const struct Case {
+    const char* name;
+    std::vector<std::uint8_t> code;
+    const char* registers;  // a Register command run first, or none
+    std::uint16_t stop;
+    int reg;  // a register to check afterwards, or -1
+    std::uint16_t value;
+  } cases[] = {
+      {"JP FFFF", {0xC3, 0xFF, 0xFF}, nullptr, 0xFFFF, -1, 0},
+      {"JR to FFFF", {0x18, 0xBD}, nullptr, 0xFFFF, -1, 0},
+      {"DJNZ to FFFF", {0x10, 0xBD}, "R BC 500", 0xFFFF, reg::kBC, 0x0400},
+      {"RET to FFFF", {0xC9}, "R SP F000", 0xFFFF, reg::kSP, 0xF002},
+      {"JP (HL) to FFFF", {0xE9}, "R HL FFFF", 0xFFFF, -1, 0},
+      {"CALL FFFF", {0xCD, 0xFF, 0xFF}, "R SP F100", 0xFFFF, reg::kSP, 0xF0FE},
+      {"LD (nn),HL, second encoding", {0xED, 0x63, 0x34, 0x12, 0x76}, "R HL BEEF", 0x0044, -1, 0},
+      {"LD HL,(nn), second encoding", {0xED, 0x6B, 0x34, 0x12, 0x76}, "R HL 0", 0x0044, reg::kHL,
+       0xBEEF},
+      {"RETN, second encoding", {0xED, 0x55}, "R SP F002", 0x0300, reg::kSP, 0xF004},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(d().link().WriteTargetMemory(c.code.data(), static_cast<int>(c.code.size()),
+                                           {0, 0x0040}),
+              err::kOk);
+    if (c.registers) {
+      ASSERT_EQ(Run(c.registers), err::kOk);
+    }
+    ASSERT_EQ(Run("R PC 40"), err::kOk);
+    ASSERT_EQ(Run("Step"), err::kOk);
+    EXPECT_EQ(PC(), c.stop);
+    EXPECT_EQ(StatusLine().substr(20, 12), "(breakpoint)");
+    if (c.reg >= 0) {
+      EXPECT_EQ(Reg(c.reg), c.value);
+    }
+    EXPECT_EQ(Read(0xFFFF, 1)[0], 0x00);  // no breakpoint byte left behind
+  }
+  EXPECT_EQ(Read(0x1234, 2), (std::vector<std::uint8_t>{0xEF, 0xBE}));
+}
+
 class ThreeByteBreakpointTest : public RunTest {
  protected:
   void SetUp() override { OpenBoard({"--breakpoint", "CD3800"}); }

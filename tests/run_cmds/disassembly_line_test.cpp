@@ -78,7 +78,7 @@ TEST_F(DisassemblyTest, PcRowAndBreakpointMark) {
 }
 
 TEST_F(DisassemblyTest, CaptureGetsLabelAndInstruction) {
-  d().capture().Start(std::fopen(path.c_str(), "w"));
+  ASSERT_EQ(Run("Capture " + path), err::kOk);
   ASSERT_EQ(d().symbols().AddSymbol("LOOP", {0, 0x0105}, kOrdinarySymbol), err::kOk);
   TextWindow& w = d().ViewerWindow;
   ASSERT_EQ(d().dis().DisassembleLine(1, {0, 0x0100}, 0, w), err::kOk);
@@ -100,9 +100,9 @@ TEST_F(DisassemblyTest, ReturnTargetsComeFromTheTargetStack) {
   Put(0x8000, {0x34, 0x12});
   Put(0x0200, {0xC9});
   Disassembler& dis = d().dis();
-  dis.BranchTarget() = kNoBranchTarget;
+  dis.BranchTarget().reset();
   ASSERT_EQ(dis.DisassembleInstruction({0, 0x0200}, FollowNone), err::kOk);
-  EXPECT_EQ(dis.BranchTarget(), kNoBranchTarget);
+  EXPECT_EQ(dis.BranchTarget(), std::nullopt);
   ASSERT_EQ(dis.DisassembleInstruction({0, 0x0200}, FollowOver), err::kOk);
   EXPECT_EQ(dis.BranchTarget(), 0x1234);
   board->failReadsAt = board->reads + 1;  // the instruction read works, the stack read fails
@@ -126,7 +126,7 @@ TEST_F(DisassemblyTest, OneWindowFromAnAddressThenContinue) {
 }
 
 TEST_F(DisassemblyTest, CountWalksPagesIntoTheCapture) {
-  d().capture().Start(std::fopen(path.c_str(), "w"));
+  ASSERT_EQ(Run("Capture " + path), err::kOk);
   ASSERT_EQ(Run("Disassemble 1000 " + std::to_string(Rows()) + "."), err::kOk);
   // Exactly one page of NOPs covers the count.
   EXPECT_EQ(d().rows().ViewHome.offset, 0x1000);

@@ -36,7 +36,9 @@ class ObservedPort : public SerialPort {
   // Notes a retry line the command window shows, and clears it.
   void TakeRetryLine();
 
-  int SerialOpen(int index, unsigned baud) override { return real_->SerialOpen(index, baud); }
+  SerialOpened SerialOpen(int index, unsigned baud) override {
+    return real_->SerialOpen(index, baud);
+  }
   void SerialClose() override { real_->SerialClose(); }
   void SerialPut(const std::uint8_t* bytes, int count) override;
   int SerialGetByte(int ticks, int wakeFd) override { return real_->SerialGetByte(ticks, wakeFd); }

@@ -35,6 +35,7 @@ std::vector<LastFault> CheckAttempts(const FaultPeriods& faults, const ObservedP
   long corrupt = 0, dropped = 0, console = 0;
   int left = 0;  // attempts left to the exchange of the attempt before, once it failed
   bool resync = false;  // the attempt before failed with attempts left
+  int failed = -1;      // the attempt that failed last
   for (int i = 0; i < static_cast<int>(port.attempts.size()); ++i) {
     const std::uint8_t code = port.attempts[i];
     const std::string where = "attempt " + std::to_string(i + 1) + " (" + std::to_string(code) + ")";
@@ -54,9 +55,10 @@ std::vector<LastFault> CheckAttempts(const FaultPeriods& faults, const ObservedP
       continue;
     }
     const int attemptsLeft = left > 1 ? left - 1 : RequestAttempts(code);
-    if (left > 1 && port.attempts[i - 2] != code) problems.push_back(where + ": not the retry");
+    if (left > 1 && port.attempts[failed] != code) problems.push_back(where + ": not the retry");
     left = fault == ReplyFault::kNone ? 0 : attemptsLeft;
-    resync = left > 1;
+    failed = i;
+    resync = left > 1 && code != req::kGetStatus;
     if (fault == ReplyFault::kNone || attemptsLeft <= 1) {
       if (line != lines.end()) problems.push_back(where + ": unexpected line " + line->second->message);
       if (fault != ReplyFault::kNone)

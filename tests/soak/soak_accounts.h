@@ -10,7 +10,8 @@
 // attempt is gone at once.  What shows for those is the command's error
 // (a request tried once) or the registers read again (a garbled RUN reply).
 // Between a failed attempt and its retry the link sends a GET_STATUS and
-// waits for its reply, so that nothing older is taken for the retry's.
+// waits for its reply, so that nothing older is taken for the retry's
+// (unless the request is itself a GET_STATUS).
 #pragma once
 
 #include <map>

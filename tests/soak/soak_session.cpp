@@ -41,7 +41,7 @@ Status SoakSession::Connect() {
     return status;
   // What COM1 does, but with the observer put in front of the real driver.
   auto real = std::make_unique<TermiosSerialPort>(d().link().hooks);
-  if (real->SerialOpen(0, 57600) == kSerialFailed) return err::kCantInitComm;
+  if (real->SerialOpen(0, 57600).kind == kSerialFailed) return err::kCantInitComm;
   auto port = std::make_unique<ObservedPort>(d(), std::move(real));
   port_ = port.get();
   d().link().UseTransport(std::make_unique<SerialTransport>(d(), std::move(port)), false);

@@ -116,6 +116,60 @@ TEST_F(CodeViewTest, SourceModeFollowsTheLineTableAcrossFiles) {
   EXPECT_EQ(Run("S nosuchsymbol"), err::kNoSuchSymbol);
 }
 
+// A loop whose test comes after its body has its first line in two
+// pieces.  Source mode shows every line once, in file order, and the row
+// of that line is the PC row while the PC is at either piece.
+TEST_F(CodeViewTest, SourceModeShowsALineInTwoPiecesOnce) {
+  const std::string path = Write("loop.c",
+                                 "start:\nfor (i = 0; i < 4; i++) {\n  body1\n  body2\n}\ndone\n");
+  Poke(0x100, std::vector<std::uint8_t>(16, 0x00));
+  for (const std::string& line :
+       {"FILE " + path, std::string("LINE 1 0100"), std::string("LINE 2 0102"),
+        std::string("LINE 3 0104"), std::string("LINE 4 0107"), std::string("LINE 2 010A"),
+        std::string("LINE 6 010C"), std::string("Mode 2")})
+    ASSERT_EQ(Run(line), err::kOk);
+  const std::vector<std::string> page = {"   0100 start:",
+                                         "   0102 for (i = 0; i < 4; i++) {",
+                                         "   0104   body1",
+                                         "   0107   body2",
+                                         "        }",
+                                         "   010C done"};
+  struct Case {
+    std::uint16_t pc;
+    int pcRow;  // -1: none
+    std::string loopRow;
+  } cases[] = {
+      {0x200, -1, "   0102 for (i = 0; i < 4; i++) {"},
+      {0x102, 1, "   0102 for (i = 0; i < 4; i++) {"},
+      {0x10A, 1, "   010A for (i = 0; i < 4; i++) {"},
+      {0x104, 2, "   0102 for (i = 0; i < 4; i++) {"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pc);
+    SetPC(c.pc);
+    ASSERT_EQ(Run("S 0100"), err::kOk);
+    std::vector<std::string> expected = page;
+    expected[1] = c.loopRow;
+    for (int r = 0; r < static_cast<int>(expected.size()); ++r)
+      EXPECT_EQ(ViewRow(r), expected[r]) << r;
+    for (int r = static_cast<int>(expected.size()); r < d().ViewerWindow.height; ++r)
+      EXPECT_EQ(ViewRow(r), "") << r;
+    for (int r = 0; r < d().ViewerWindow.height; ++r)
+      EXPECT_EQ((d().rows().LineFlags[r] & ViewerRows::kPCRow) != 0, r == c.pcRow) << r;
+  }
+  // Stepping from the body to the test, whose address no row shows, draws
+  // the page from there: still each line once, in order, one PC row.
+  SetPC(0x10A);
+  ASSERT_EQ(viewer().RefreshForPC(), err::kOk);
+  const std::vector<std::string> fromTest = {"   010A for (i = 0; i < 4; i++) {", "   0104   body1",
+                                             "   0107   body2", "        }", "   010C done", ""};
+  for (int r = 0; r < static_cast<int>(fromTest.size()); ++r) EXPECT_EQ(ViewRow(r), fromTest[r]) << r;
+  for (int r = 0; r < d().ViewerWindow.height; ++r)
+    EXPECT_EQ((d().rows().LineFlags[r] & ViewerRows::kPCRow) != 0, r == 0) << r;
+  EXPECT_EQ(ViewAttr(0, 10), kSelect);
+  EXPECT_EQ(ViewAttr(1, 10), kNormal);
+}
+
 TEST_F(CodeViewTest, RepeatedSourcePagesForward) {
   Poke(0x200, std::vector<std::uint8_t>(64, 0x00));
   ASSERT_EQ(Run("Mode 0"), err::kOk);

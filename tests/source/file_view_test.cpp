@@ -1,5 +1,6 @@
 // The file view on the screen: source files with their address column,
 // other files in the data window, scrolling, the scroll bar, Find, Hex.
+#include <random>
 #include <string>
 
 #include "run/breakpoints.h"
@@ -133,7 +134,7 @@ TEST_F(FileViewTest, FindBothWaysIgnoringCase) {
 }
 
 TEST_F(FileViewTest, PagingToTheEndAndBack) {
-  const std::string path = Write("notes.txt", Numbered(20));  // 20 lines, then an empty one
+  const std::string path = Write("notes.txt", Numbered(20));
   ASSERT_EQ(Run("View " + path), err::kOk);
   ASSERT_EQ(viewer().ViewerKey(key::kPgDn), 0);
   ASSERT_EQ(viewer().ViewerKey(key::kPgDn), 0);
@@ -143,11 +144,10 @@ TEST_F(FileViewTest, PagingToTheEndAndBack) {
   ASSERT_EQ(viewer().ViewerKey(key::kPgDn), 0);  // at the end nothing moves
   EXPECT_EQ(DataRow(0), "line 19");
   ASSERT_EQ(viewer().ViewerKey(key::kCtrlEnd), 0);  // the last full window
-  EXPECT_EQ(DataRow(0), "line 13");
-  EXPECT_EQ(DataRow(8), "");
-  EXPECT_EQ(DataRow(7), "line 20");
+  EXPECT_EQ(DataRow(0), "line 12");
+  EXPECT_EQ(DataRow(8), "line 20");
   ASSERT_EQ(viewer().ViewerKey(key::kPgUp), 0);
-  EXPECT_EQ(DataRow(0), "line 4");
+  EXPECT_EQ(DataRow(0), "line 3");
   ASSERT_EQ(viewer().ViewerKey(key::kCtrlHome), 0);
   EXPECT_EQ(DataRow(0), "line 1");
   ASSERT_EQ(Run("LINE 7"), err::kOk);
@@ -167,8 +167,8 @@ TEST_F(FileViewTest, ScrollBarOfALongFile) {
   EXPECT_EQ(ScrollCell(top + 1), '\xB1');  // 1 + 7 * 1 / 100000
   EXPECT_EQ(ScrollCell(top + 8), '\x1F');
   ASSERT_EQ(viewer().ViewerKey(key::kCtrlEnd), 0);
-  EXPECT_EQ(viewer().ViewTop, 99993u);  // past the end is line 100002
-  EXPECT_EQ(ScrollCell(top + 7), '\xB1');  // 1 + 7 * 99993 / 100000
+  EXPECT_EQ(viewer().ViewTop, 99992u);  // past the end is line 100001
+  EXPECT_EQ(ScrollCell(top + 7), '\xB1');  // 1 + 7 * 99992 / 100000
   EXPECT_EQ(ScrollCell(top + 1), '\xB0');
 
   // A press on the bar jumps there; on an arrow it scrolls one line.
@@ -184,6 +184,42 @@ TEST_F(FileViewTest, ScrollBarOfALongFile) {
   EXPECT_EQ(viewer().ViewerMouse(key::kMouseUp), -1);
   d().ui().MouseColumn = 40;
   EXPECT_EQ(viewer().ViewerMouse(key::kMouseDown), -1);
+}
+
+// However long its lines and whatever its bytes, a file's total in the
+// title, the last window Ctrl-End shows and the thumb agree.
+TEST_F(FileViewTest, TheTotalCtrlEndAndTheThumbAgree) {
+  std::string wide;  // 1,000 lines of 1,200 characters, each starting with its number
+  for (int i = 1; i <= 1000; ++i) {
+    const std::string number = std::to_string(i);
+    wide += number + std::string(1200 - number.size(), 'w') + "\n";
+  }
+  std::mt19937 random(3);
+  std::string binary(100000, '\0');
+  for (char& c : binary) c = static_cast<char>(random());
+  const struct {
+    const char* name;
+    std::string content;
+    std::string lastLine;
+  } files[] = {{"wide.txt", wide, "1000www"}, {"image.bin", binary, ""}};
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.name);
+    std::uint32_t total = 0;
+    for (char c : f.content) total += c == '\n';
+    if (f.content.back() != '\n') ++total;
+    ASSERT_EQ(Run("View " + Write(f.name, f.content)), err::kOk);
+    EXPECT_NE(StatusLine().find(" line 1 of " + std::to_string(total) + " "), std::string::npos);
+    ASSERT_EQ(viewer().ViewerKey(key::kCtrlEnd), 0);
+    const int height = d().DataWindow.height, top = d().DataWindow.top;
+    EXPECT_EQ(viewer().ViewTop, total + 1 - height);
+    const std::string where = " line " + std::to_string(total + 1 - height) + " of " +
+                              std::to_string(total) + " ";
+    EXPECT_NE(StatusLine().find(where), std::string::npos) << StatusLine();
+    if (!f.lastLine.empty()) {
+      EXPECT_EQ(DataRow(height - 1).substr(0, 7), f.lastLine);
+    }
+    EXPECT_EQ(ScrollCell(top + height - 2), '\xB1');  // the thumb at the bottom
+  }
 }
 
 TEST_F(FileViewTest, UpperCaseNamesFindTheFileInAnyCase) {

@@ -26,7 +26,7 @@ class TempFile {
 };
 
 // The lines the reader should give: split at LF, CR dropped, TAB to the
-// next multiple of 8, at most 299 characters.
+// next multiple of 8, at most 299 characters; a final LF starts no line.
 std::vector<std::string> Expected(const std::string& bytes) {
   std::vector<std::string> lines(1);
   for (char c : bytes) {
@@ -41,6 +41,7 @@ std::vector<std::string> Expected(const std::string& bytes) {
       line += c;
     }
   }
+  if (lines.size() > 1 && bytes.back() == '\n') lines.pop_back();
   return lines;
 }
 
@@ -56,8 +57,10 @@ TEST(LineReader, TextLines) {
   } cases[] = {
       {"", {""}},
       {"abc", {"abc"}},
-      {"x\n", {"x", ""}},  // a final line end gives one empty line
-      {"a\r\nb\r\n", {"a", "b", ""}},
+      {"x\n", {"x"}},  // a final line end starts no empty line
+      {"a\r\nb\r\n", {"a", "b"}},
+      {"a\n\n", {"a", ""}},
+      {"\n", {""}},
       {"12345\tx\n\ty", {"12345   x", "        y"}},
       {std::string("a\0b\xFD\b", 5), {std::string("a\0b\xFD\b", 5)}},
       {std::string(400, 'q') + "\nnext", {std::string(299, 'q'), "next"}},
@@ -112,23 +115,36 @@ TEST(LineReader, BinaryFilesReadLikeAnyOther) {
   EXPECT_EQ(r.ReadTextLine(n + 1), -1);
 }
 
-TEST(LineReader, CountsPiecesOfAtMost299Bytes) {
+// The count is the number of lines the reader gives, however long they
+// are: a line of 1,200 characters is one line.
+TEST(LineReader, CountsTheLinesItReads) {
+  std::mt19937 random(5);
+  std::string binary(20000, '\0');
+  for (char& c : binary) c = static_cast<char>(random());
+  std::string wide;
+  for (int i = 0; i < 1000; ++i) wide += std::string(1200, 'w') + "\n";
   const struct {
     std::string bytes;
-    std::uint32_t pieces;
+    std::uint32_t lines;
   } cases[] = {
       {"", 1},
       {"a\n", 1},
       {"a\nb", 2},
-      {std::string(400, 'x') + "\n", 2},
-      {std::string(299, 'x') + "\n", 2},
-      {std::string(298, 'x') + "\n", 1},
+      {"a\n\n", 2},
+      {std::string(400, 'x') + "\n", 1},
+      {std::string(299, 'x') + "\n", 1},
+      {std::string(2500, 'x'), 1},
+      {wide, 1000},
+      {binary, static_cast<std::uint32_t>(Expected(binary).size())},
   };
   for (const auto& c : cases) {
     TempFile f(c.bytes);
     LineReader r;
     r.Reset(f.get());
-    EXPECT_EQ(r.CountPieces(), c.pieces) << c.bytes.size();
+    const std::uint32_t count = r.CountLines();
+    EXPECT_EQ(count, c.lines) << c.bytes.size();
+    EXPECT_GE(r.ReadTextLine(count), 0) << c.bytes.size();
+    EXPECT_EQ(r.ReadTextLine(count + 1), -1) << c.bytes.size();
   }
 }
 

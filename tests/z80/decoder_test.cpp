@@ -20,6 +20,16 @@ class DecoderTest : public ::testing::Test {
               FollowMode follow = FollowNone) {
     return DecodeBytes(decoder, services, std::move(bytes), at, follow);
   }
+  template <std::size_t N>
+  void ExpectTexts(const TextCase (&cases)[N]) {
+    for (const TextCase& c : cases) {
+      const Decoded d = Run(c.bytes);
+      const std::string bytes = "bytes " + ::testing::PrintToString(c.bytes);
+      EXPECT_EQ(d.mnemonic, c.mnemonic) << bytes;
+      EXPECT_EQ(d.operands, c.operands) << bytes;
+      EXPECT_EQ(d.length, c.length) << bytes;
+    }
+  }
   InstructionDecoder decoder;
   FakeServices services;
 };
@@ -35,12 +45,9 @@ TEST_F(DecoderTest, TextsAndLengths) {
       {{0xDD, 0x34, 0x00}, "INC", "(IX+00)", 3},
       {{0xDD, 0x66, 0x7F}, "LD", "H,(IX+7F)", 3},
       {{0xFD, 0x75, 0x03}, "LD", "(IY+03),L", 3},
-      {{0xDD, 0x7C}, "LD", "A,H", 2},
       {{0xDD, 0xCB, 0x05, 0x7E}, "BIT", "7,(IX+05)", 4},
       {{0xDD, 0xCB, 0x05, 0x46}, "BIT", "0,(IX+05)", 4},
       {{0xFD, 0xCB, 0xFE, 0xC6}, "SET", "0,(IY-02)", 4},
-      {{0xDD, 0xCB, 0x05, 0x36}, "???", "(IX+05)", 4},
-      {{0xCB, 0x37}, "???", "A", 2},
       {{0xCB, 0x06}, "RLC", "(HL)", 2},
       {{0xCB, 0xFF}, "SET", "7,A", 2},
       {{0x28, 0x05}, "JR", "Z ,0107", 2},
@@ -49,9 +56,6 @@ TEST_F(DecoderTest, TextsAndLengths) {
       {{0xF8}, "RET", "M ", 1},
       {{0xED, 0x4F}, "LD\tR,A", "", 2},
       {{0xED, 0x5F}, "LD\tA,R", "", 2},
-      {{0xED, 0x70}, "???", "", 2},
-      {{0xED, 0x71}, "???", "", 2},
-      {{0xED, 0x63}, "???", "", 2},
       {{0xED, 0xC0}, "???", "", 2},
       {{0xED, 0xBC}, "???", "", 2},
       {{0xED, 0x83}, "OTIM", "", 2},
@@ -61,7 +65,6 @@ TEST_F(DecoderTest, TextsAndLengths) {
       {{0xED, 0x74, 0x12}, "TSTIO", "12", 3},
       {{0xED, 0x38, 0x12}, "IN0", "A,(12)", 3},
       {{0xED, 0x39, 0x12}, "OUT0", "(12),A", 3},
-      {{0xED, 0x30, 0x12}, "IN0", "(HL),(12)", 3},
       {{0xED, 0x34}, "TST", "(HL)", 2},
       {{0xED, 0x6C}, "MLT", "HL", 2},
       {{0xED, 0x43, 0x34, 0x12}, "LD", "(1234),BC", 4},
@@ -82,12 +85,47 @@ TEST_F(DecoderTest, TextsAndLengths) {
       {{0x32, 0x34, 0x12}, "LD", "(1234),A", 3},
       {{0xFF}, "RST\t38H", "", 1},
   };
-  for (const TextCase& c : cases) {
-    const Decoded d = Run(c.bytes);
-    EXPECT_EQ(d.mnemonic, c.mnemonic) << "bytes " << ::testing::PrintToString(c.bytes);
-    EXPECT_EQ(d.operands, c.operands) << "bytes " << ::testing::PrintToString(c.bytes);
-    EXPECT_EQ(d.length, c.length) << "bytes " << ::testing::PrintToString(c.bytes);
-  }
+  ExpectTexts(cases);
+}
+
+// What the Z80 runs where the Z180 has no instruction, with the Z80's
+// length; and what stays the Z180's where the Z180 has one.
+TEST_F(DecoderTest, OpcodesOnlyOneProcessorRuns) {
+  const TextCase cases[] = {
+      // DD/FD CB d op: the operation is on memory, the register takes a copy.
+      {{0xDD, 0xCB, 0x12, 0x00}, "RLC", "(IX+12),B", 4},
+      {{0xFD, 0xCB, 0xFE, 0x87}, "RES", "0,(IY-02),A", 4},
+      {{0xDD, 0xCB, 0x12, 0xFC}, "SET", "7,(IX+12),H", 4},
+      {{0xDD, 0xCB, 0x12, 0x45}, "BIT", "0,(IX+12)", 4},  // BIT writes nothing
+      {{0xDD, 0xCB, 0x12, 0x31}, "SLL", "(IX+12),C", 4},
+      {{0xDD, 0xCB, 0x05, 0x36}, "SLL", "(IX+05)", 4},
+      {{0xCB, 0x37}, "SLL", "A", 2},
+      // The halves of IX and IY, but H and L beside the memory operand.
+      {{0xDD, 0x26, 0x12}, "LD", "IXH,12", 3},
+      {{0xFD, 0x2D}, "DEC", "IYL", 2},
+      {{0xDD, 0x65}, "LD", "IXH,IXL", 2},
+      {{0xFD, 0x7C}, "LD", "A,IYH", 2},
+      {{0xDD, 0x84}, "ADD", "A,IXH", 2},
+      {{0xFD, 0xBD}, "CP", "IYL", 2},
+      {{0xDD, 0x74, 0x05}, "LD", "(IX+05),H", 3},
+      {{0xDD, 0x6E, 0x05}, "LD", "L,(IX+05)", 3},
+      // Second encodings in the ED table.
+      {{0xED, 0x63, 0x34, 0x12}, "LD", "(1234),HL", 4},
+      {{0xED, 0x6B, 0x34, 0x12}, "LD", "HL,(1234)", 4},
+      {{0xDD, 0xED, 0x63, 0x34, 0x12}, "LD", "(1234),HL", 5},  // the prefix does nothing
+      {{0xED, 0x54}, "NEG", "", 2},
+      {{0xED, 0x7D}, "RETN", "", 2},
+      {{0xED, 0x4E}, "IM\t0", "", 2},
+      {{0xED, 0x7E}, "IM\t2", "", 2},
+      {{0xED, 0x70}, "IN\tF,(C)", "", 2},
+      {{0xED, 0x71}, "OUT\t(C),0", "", 2},
+      {{0xED, 0x77}, "???", "", 2},
+      // The Z180's own, and its port read for the flags alone.
+      {{0xED, 0x4C}, "MLT", "BC", 2},
+      {{0xED, 0x30, 0x12}, "IN0", "F,(12)", 3},
+      {{0xED, 0x31, 0x12}, "???", "", 2},
+  };
+  ExpectTexts(cases);
 }
 
 TEST_F(DecoderTest, RelativeTargets) {
@@ -101,7 +139,7 @@ TEST_F(DecoderTest, RelativeTargets) {
       {{0x38, 0x10}, 0xFFF0, 0x0002},  // wraps past 0xFFFF
   };
   for (const Case& c : cases) {
-    decoder.BranchTarget = kNoBranchTarget;
+    decoder.BranchTarget.reset();
     Run(c.bytes, c.at);
     EXPECT_EQ(decoder.BranchTarget, c.target);
     ASSERT_FALSE(services.autoSymbols.empty());
@@ -111,7 +149,7 @@ TEST_F(DecoderTest, RelativeTargets) {
 
 TEST_F(DecoderTest, JumpsSetTheTargetInEveryMode) {
   for (FollowMode mode : {FollowNone, FollowInto, FollowOver}) {
-    decoder.BranchTarget = kNoBranchTarget;
+    decoder.BranchTarget.reset();
     Run({0xC3, 0x34, 0x12}, 0x0100, mode);
     EXPECT_EQ(decoder.BranchTarget, 0x1234);
   }
@@ -120,11 +158,11 @@ TEST_F(DecoderTest, JumpsSetTheTargetInEveryMode) {
 TEST_F(DecoderTest, CallsAreFollowedOnlyWhenSteppingInto) {
   const struct {
     FollowMode mode;
-    std::uint16_t target;
-  } cases[] = {{FollowNone, kNoBranchTarget}, {FollowInto, 0x1234}, {FollowOver, kNoBranchTarget}};
+    std::optional<std::uint16_t> target;
+  } cases[] = {{FollowNone, std::nullopt}, {FollowInto, 0x1234}, {FollowOver, std::nullopt}};
   for (const auto& c : cases) {
     for (std::uint8_t op : {0xCD, 0xDC}) {
-      decoder.BranchTarget = kNoBranchTarget;
+      decoder.BranchTarget.reset();
       services.autoSymbols.clear();
       Run({op, 0x34, 0x12}, 0x0100, c.mode);
       EXPECT_EQ(decoder.BranchTarget, c.target) << int(op) << " mode " << int(c.mode);
@@ -137,15 +175,16 @@ TEST_F(DecoderTest, ReturnsReadTheStackUnlessOnlyDisplaying) {
   services.SetRegisterWord(reg::kSP, 0x8000);
   services.memory[0x8000] = 0x78;
   services.memory[0x8001] = 0x56;
-  const std::vector<std::vector<std::uint8_t>> returns = {{0xC9}, {0xC0}, {0xED, 0x4D}, {0xED, 0x45}};
+  const std::vector<std::vector<std::uint8_t>> returns = {
+      {0xC9}, {0xC0}, {0xED, 0x4D}, {0xED, 0x45}, {0xED, 0x55}, {0xED, 0x7D}};
   for (const auto& bytes : returns) {
     for (FollowMode mode : {FollowNone, FollowInto, FollowOver}) {
-      decoder.BranchTarget = kNoBranchTarget;
+      decoder.BranchTarget.reset();
       services.stackReads = 0;
       const Decoded d = Run(bytes, 0x0100, mode);
       EXPECT_EQ(d.status, 0);
       EXPECT_EQ(services.stackReads, mode == FollowNone ? 0 : 1);
-      EXPECT_EQ(decoder.BranchTarget, mode == FollowNone ? kNoBranchTarget : 0x5678);
+      EXPECT_EQ(decoder.BranchTarget, mode == FollowNone ? std::nullopt : std::optional<std::uint16_t>(0x5678));
     }
   }
 }
@@ -167,9 +206,9 @@ TEST_F(DecoderTest, JumpRegisterTargets) {
     std::uint16_t target;
   } cases[] = {{{0xE9}, 0x1111}, {{0xDD, 0xE9}, 0x2222}, {{0xFD, 0xE9}, 0x3333}};
   for (const auto& c : cases) {
-    decoder.BranchTarget = kNoBranchTarget;
+    decoder.BranchTarget.reset();
     Run(c.bytes, 0x0100, FollowNone);
-    EXPECT_EQ(decoder.BranchTarget, kNoBranchTarget);
+    EXPECT_EQ(decoder.BranchTarget, std::nullopt);
     Run(c.bytes, 0x0100, FollowInto);
     EXPECT_EQ(decoder.BranchTarget, c.target);
   }
@@ -177,9 +216,9 @@ TEST_F(DecoderTest, JumpRegisterTargets) {
 
 TEST_F(DecoderTest, RstHaltAndBlocksComputeNoTarget) {
   for (const auto& bytes : std::vector<std::vector<std::uint8_t>>{{0xFF}, {0x76}, {0xED, 0xB0}}) {
-    decoder.BranchTarget = kNoBranchTarget;
+    decoder.BranchTarget.reset();
     Run(bytes, 0x0100, FollowInto);
-    EXPECT_EQ(decoder.BranchTarget, kNoBranchTarget);
+    EXPECT_EQ(decoder.BranchTarget, std::nullopt);
   }
 }
 
@@ -197,24 +236,51 @@ TEST_F(DecoderTest, PrefixChainLongerThanTheFetch) {
       {{0xDD, 0xDD, 0xED, 0x4B, 0x34}, 1},
   };
   for (const auto& c : cases) {
-    decoder.BranchTarget = kNoBranchTarget;
+    decoder.BranchTarget.reset();
     const Decoded d = Run(c.bytes, 0x0100, FollowInto);
     EXPECT_EQ(d.mnemonic, "???");
     EXPECT_EQ(d.operands, "");
     EXPECT_EQ(d.length, c.length);
     EXPECT_EQ(d.status, 0);
-    EXPECT_EQ(decoder.BranchTarget, kNoBranchTarget);
+    EXPECT_EQ(decoder.BranchTarget, std::nullopt);
   }
   // A jump at the end of a long chain is neither printed nor followed.
   services.autoSymbols.clear();
-  decoder.BranchTarget = kNoBranchTarget;
+  decoder.BranchTarget.reset();
   Run({0xDD, 0xDD, 0xDD, 0xC3, 0x34}, 0x0100, FollowInto);
   EXPECT_EQ(decoder.Length(), 2);
-  EXPECT_EQ(decoder.BranchTarget, kNoBranchTarget);
+  EXPECT_EQ(decoder.BranchTarget, std::nullopt);
   EXPECT_TRUE(services.autoSymbols.empty());
   // Four prefixes and a one-byte instruction still fit.
   EXPECT_EQ(Run({0xDD, 0xDD, 0xFD, 0xDD, 0x23}).operands, "IX");
   EXPECT_EQ(decoder.Length(), 5);
+}
+
+// FFFF is an address like any other: every branch form that can go there
+// says so.
+TEST_F(DecoderTest, BranchesToTheTopOfMemoryHaveATarget) {
+  services.SetRegisterWord(reg::kSP, 0x8000);
+  services.memory[0x8000] = 0xFF;
+  services.memory[0x8001] = 0xFF;
+  services.SetRegisterWord(reg::kHL, 0xFFFF);
+  const struct {
+    std::vector<std::uint8_t> bytes;
+    std::uint16_t at;
+  } cases[] = {
+      {{0xC3, 0xFF, 0xFF}, 0x0100},  // JP
+      {{0xCD, 0xFF, 0xFF}, 0x0100},  // CALL
+      {{0x18, 0xFD}, 0x0000},        // JR back past 0000
+      {{0x10, 0x7F}, 0xFF7E},        // DJNZ, farthest forward
+      {{0xC9}, 0x0100},              // RET
+      {{0xED, 0x4D}, 0x0100},        // RETI
+      {{0xE9}, 0x0100},              // JP (HL)
+  };
+  for (const auto& c : cases) {
+    decoder.BranchTarget.reset();
+    Run(c.bytes, c.at, FollowInto);
+    EXPECT_EQ(decoder.BranchTarget, std::optional<std::uint16_t>(0xFFFF))
+        << ::testing::PrintToString(c.bytes);
+  }
 }
 
 TEST_F(DecoderTest, NextAddressWrapsAtTheTopOfMemory) {

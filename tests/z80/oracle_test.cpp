@@ -1,9 +1,12 @@
 // Every opcode of the main, CB, ED, DD/FD and DD/FD CB tables decoded here
-// and by binutils' Z180 disassembler, compared after normalising spelling.
-// Where this decoder deliberately shows something else, the case must be in
-// the conformance table below, with the reason.
+// and by three disassemblers, compared after normalising spelling: binutils
+// as a Z180 and as a Z80, and z80dasm, which reads the Z80's undocumented
+// forms.  Where this decoder shows something else than an oracle, the case
+// must be in the conformance table below, with the reason and what is shown
+// instead, worked out from an oracle's own reading where one has it.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cctype>
 #include <cstdio>
 #include <fstream>
@@ -18,95 +21,138 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
+enum Oracle { kBinutilsZ180, kBinutilsZ80, kZ80dasm, kOracleCount };
+constexpr unsigned Bit(Oracle o) { return 1u << o; }
+constexpr unsigned kEveryOracle = Bit(kBinutilsZ180) | Bit(kBinutilsZ80) | Bit(kZ80dasm);
+const char* const kOracleNames[kOracleCount] = {"binutils z180", "binutils z80", "z80dasm"};
+
+// One instruction's text in our spelling and its length in bytes.
+struct Reading {
+  std::string text;
+  int length = 0;
+};
+
+// What the other slots read as, for the differences worked out from them.
+struct Readings {
+  // The oracle's reading of the instruction made of these bytes.
+  virtual Reading Of(Oracle oracle, const Bytes& instruction) const = 0;
+  virtual ~Readings() = default;
+};
+
+bool IsED(const Bytes& b, std::initializer_list<int> ops) {
+  if (b[0] != 0xED) return false;
+  for (int op : ops)
+    if (b[1] == op) return true;
+  return false;
+}
 bool IndexPrefixed(const Bytes& b) { return b[0] == 0xDD || b[0] == 0xFD; }
 bool IndexCB(const Bytes& b) { return IndexPrefixed(b) && b[1] == 0xCB; }
-// Opcodes that name H or L (not as part of (HL)) in a register field.
-bool NamesHOrL(std::uint8_t op) {
+// Main-table opcodes an index prefix changes: those that name HL, H, L or
+// (HL), and CB.
+bool PrefixChanges(std::uint8_t op) {
   const int high = (op >> 3) & 7, low = op & 7;
-  if (op >= 0x40 && op <= 0x7F && op != 0x76) {
-    if (high == 6 || low == 6) return false;  // the memory operand keeps H and L real
-    return high == 4 || high == 5 || low == 4 || low == 5;
+  const auto hl = [](int r) { return r == 4 || r == 5 || r == 6; };
+  switch (op) {
+    case 0x09: case 0x19: case 0x21: case 0x22: case 0x23: case 0x29: case 0x2A: case 0x2B:
+    case 0x39: case 0xCB: case 0xE1: case 0xE3: case 0xE5: case 0xE9: case 0xF9:
+      return true;
+    default: break;
   }
-  if (op >= 0x80 && op <= 0xBF) return low == 4 || low == 5;
-  if (op < 0x40) {
-    const int low3 = op & 7;
-    return (low3 == 4 || low3 == 5 || low3 == 6) && (high == 4 || high == 5);
-  }
+  if (op < 0x40) return low >= 4 && low <= 6 && hl(high);
+  if (op < 0x80) return op != 0x76 && (hl(high) || hl(low));
+  if (op < 0xC0) return hl(low);
   return false;
 }
 
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
+// The Z180's own opcodes in the ED table, but ED 30, which has an entry
+// of its own.
+bool Z180Only(const Bytes& b) {
+  if (b[0] != 0xED) return false;
+  const int op = b[1], low = op & 7;
+  if (op < 0x40) return (low == 0 || low == 1 || low == 4) && op != 0x30 && op != 0x31;
+  return IsED(b, {0x4C, 0x5C, 0x6C, 0x7C, 0x64, 0x74, 0x76, 0x83, 0x8B, 0x93, 0x9B});
 }
 
-// What we show instead of the oracle's (normalised) text.
-using Expected = std::string (*)(const Bytes&, const std::string& oracle);
+// The first encoding of each second encoding of NEG, RETN and IM.
+const std::map<int, int> kFirstEncoding = {
+    {0x54, 0x44}, {0x55, 0x45}, {0x5D, 0x45}, {0x65, 0x45}, {0x6D, 0x45}, {0x75, 0x45},
+    {0x7D, 0x45}, {0x4E, 0x46}, {0x66, 0x46}, {0x6E, 0x46}, {0x7E, 0x5E},
+};
 
-std::string Unknown(const Bytes&, const std::string&) { return "???"; }
-std::string UnknownShift(const Bytes&, const std::string& oracle) {
-  // "SLI B" -> "??? B"; "SLI (IX+05),B" -> "??? B"; "SLI (IX+05)" -> "??? (IX+05)".
-  const std::string operands = oracle.substr(4);
-  const size_t comma = operands.find("),");
-  return "??? " + (comma == std::string::npos ? operands : operands.substr(comma + 2));
+// The conformance table: what we show instead of an oracle's reading.
+using Expected = Reading (*)(const Bytes&, Oracle, const Readings&);
+
+Reading Unknown(const Bytes&, Oracle, const Readings&) { return {"???", 2}; }
+Reading AsTheZ180(const Bytes& b, Oracle, const Readings& r) { return r.Of(kBinutilsZ180, b); }
+Reading AsTheZ80(const Bytes& b, Oracle, const Readings& r) { return r.Of(kBinutilsZ80, b); }
+Reading FirstEncoding(const Bytes& b, Oracle oracle, const Readings& r) {
+  return r.Of(oracle, {0xED, static_cast<std::uint8_t>(kFirstEncoding.at(b[1]))});
 }
-std::string RegisterCopy(const Bytes& b, const std::string& oracle) {
-  // "RLC (IX+05),B" -> "RLC B"; "BIT 3,(IX+05)" (any register field) -> "BIT 3,E".
-  std::string text = oracle.substr(0, oracle.find(' ') + 1);
-  if (b[3] >= 0x40) text += std::string(1, "01234567"[(b[3] >> 3) & 7]) + ",";
-  return text + "BCDEHLMA"[b[3] & 7];
-}
-std::string PlainHL(const Bytes&, const std::string& oracle) {
-  return std::regex_replace(oracle, std::regex("I[XY]([HL])"), "$1");
-}
-std::string MemoryField(const Bytes& b, const std::string&) {
-  return b[1] == 0x30 ? "IN0 (HL),(12)" : "OUT0 (12),(HL)";
+Reading FlagsOnlyPortRead(const Bytes&, Oracle, const Readings&) { return {"IN0 F,(12)", 3}; }
+Reading BitWithoutCopy(const Bytes& b, Oracle oracle, const Readings& r) {
+  Reading copy = r.Of(oracle, b);
+  copy.text = copy.text.substr(0, copy.text.rfind(','));
+  return copy;
 }
 
 struct Conformance {
   const char* family;
   bool (*matches)(const Bytes&);
+  unsigned oracles;
   Expected expected;
   const char* reason;
-  // Differs only from the plain Z80 reading; binutils' Z180 machine agrees.
-  bool z80Only = false;
 };
 
-// The cases where the design differs from the oracle on purpose.
 const Conformance kConformance[] = {
-    {"CB 30-37", [](const Bytes& b) { return b[0] == 0xCB && (b[1] & 0xF8) == 0x30; },
-     UnknownShift,
-     "undocumented shift (SLL/SLI): shown as ??? with its register operand; the Z180 traps it"},
-    {"DD/FD CB d 30-37", [](const Bytes& b) { return IndexCB(b) && (b[3] & 0xF8) == 0x30; },
-     UnknownShift, "the same undocumented shift on (IX+d)/(IY+d): ???"},
-    {"DD/FD CB d op, op & 7 != 6",
-     [](const Bytes& b) { return IndexCB(b) && (b[3] & 7) != 6 && (b[3] & 0xF8) != 0x30; },
-     RegisterCopy,
-     "undocumented copies of the result into a register: the register field is printed as "
-     "written (RLC B), the displacement still counts in the length"},
-    {"DD/FD with H or L", [](const Bytes& b) { return IndexPrefixed(b) && NamesHOrL(b[1]); },
-     PlainHL,
-     "undocumented IXH/IXL/IYH/IYL: under a prefix H and L stay H and L; the Z180 traps them"},
-    {"ED 70, ED 71",
-     [](const Bytes& b) { return b[0] == 0xED && (b[1] == 0x70 || b[1] == 0x71); }, Unknown,
-     "IN F,(C) and OUT (C),0 are undocumented on the Z80 and trap on the Z180: ???", true},
-    {"ED 63, ED 6B",
-     [](const Bytes& b) { return b[0] == 0xED && (b[1] == 0x63 || b[1] == 0x6B); }, Unknown,
-     "undocumented second encodings of LD (nn),HL and LD HL,(nn): ???"},
-    {"ED 30, ED 31",
-     [](const Bytes& b) { return b[0] == 0xED && (b[1] == 0x30 || b[1] == 0x31); },
-     MemoryField,
-     "IN0/OUT0 with register field 6 print it as the memory operand (HL), as the table forms "
-     "do; binutils has no such instruction"},
+    {"Z180 instructions", Z180Only, Bit(kBinutilsZ80) | Bit(kZ80dasm), AsTheZ180,
+     "IN0, OUT0, TST, TSTIO, MLT, SLP and OTIM/OTDM(R) show as the Z180 runs them; a Z80 runs "
+     "them as undocumented NOP, NEG or IM forms, which a Z80 disassembler shows as data"},
+    {"ED 30", [](const Bytes& b) { return IsED(b, {0x30}); }, kEveryOracle, FlagsOnlyPortRead,
+     "the Z180 reads the port for the flags only; binutils has no such instruction and "
+     "z80dasm reads a Z80, which runs a 2-byte NOP"},
+    {"ED 70, ED 71", [](const Bytes& b) { return IsED(b, {0x70, 0x71}); },
+     Bit(kBinutilsZ180), AsTheZ80,
+     "IN F,(C) and OUT (C),0 show as the Z80 runs them; the Z180 traps them"},
+    {"second encodings of NEG, RETN and IM",
+     [](const Bytes& b) { return b[0] == 0xED && kFirstEncoding.count(b[1]) > 0; }, kEveryOracle,
+     FirstEncoding,
+     "no oracle reads them; the Z80 runs them as the first encoding (a RETN returns), the "
+     "Z180 traps them"},
+    {"ED 63, ED 6B", [](const Bytes& b) { return IsED(b, {0x63, 0x6B}); }, Bit(kZ80dasm),
+     AsTheZ80,
+     "z80dasm shows the second encodings of LD (nn),HL and LD HL,(nn) as data; the Z80 runs "
+     "them as 4-byte loads"},
     {"ED 82, 8A, 92, 9A", [](const Bytes& b) { return b[0] == 0xED && (b[1] & 0xE7) == 0x82; },
-     Unknown,
+     Bit(kBinutilsZ180), Unknown,
      "INIM/INDM/INIMR/INDMR belong to later Z180 derivatives; the block table holds the "
      "output forms only: ???"},
+    {"DD/FD CB d BIT, op & 7 != 6",
+     [](const Bytes& b) { return IndexCB(b) && b[3] >= 0x40 && b[3] < 0x80 && (b[3] & 7) != 6; },
+     Bit(kZ80dasm), BitWithoutCopy,
+     "z80dasm shows a copy into the register, but BIT writes nothing: the CPU tests the bit "
+     "at (IX+d) and leaves the register alone"},
+    {"DD/FD before an opcode without HL",
+     [](const Bytes& b) { return IndexPrefixed(b) && !PrefixChanges(b[1]); }, Bit(kZ80dasm), AsTheZ80,
+     "z80dasm shows the prefix and the bytes after it as data; the CPU runs the opcode as if "
+     "there were no prefix, which still takes its byte, as binutils reads it"},
 };
 
+// Spelling both sides share: upper case, SLI as SLL, RST with two digits.
+std::string CommonSpelling(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  text = std::regex_replace(text, std::regex("^SLI "), "SLL ");
+  static const std::regex rst("^RST ([0-9A-F]+)H?$");
+  std::smatch m;
+  if (std::regex_match(text, m, rst)) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "RST %02lX", std::stoul(m[1], nullptr, 16));
+    text = buf;
+  }
+  return text;
+}
 
-// Our text in the oracle's spelling: one blank after the mnemonic, no
-// blank inside "Z ,", RST with two hex digits.
+// Our text in the oracles' common spelling: one blank after the mnemonic,
+// no blank inside "Z ,".
 std::string NormaliseOurs(const std::string& mnemonic, const std::string& operands) {
   std::string text = mnemonic;
   if (!operands.empty()) text += " " + operands;
@@ -118,24 +164,16 @@ std::string NormaliseOurs(const std::string& mnemonic, const std::string& operan
     out += text[i];
   }
   while (!out.empty() && out.back() == ' ') out.pop_back();
-  static const std::regex rst("^RST ([0-9A-F]+)H?$");
-  std::smatch m;
-  if (std::regex_match(out, m, rst)) {
-    const unsigned value = std::stoul(m[1], nullptr, 16);
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "RST %02X", value);
-    out = buf;
-  }
-  return out;
+  return CommonSpelling(out);
 }
 
-std::string NormaliseOracle(const std::string& raw) {
-  std::string text = raw;
+// binutils: lower case, 0x hex, index displacements in signed decimal.
+std::string NormaliseBinutils(const std::string& raw, unsigned) {
   static const std::regex index("\\((i[xy])([+-])([0-9]+)\\)");
   std::smatch m;
   std::string out;
-  auto begin = text.cbegin();
-  while (std::regex_search(begin, text.cend(), m, index)) {
+  auto begin = raw.cbegin();
+  while (std::regex_search(begin, raw.cend(), m, index)) {
     out.append(begin, m[0].first);
     char buf[16];
     std::snprintf(buf, sizeof buf, "(%s%s%02X)", m[1].str().c_str(), m[2].str().c_str(),
@@ -143,48 +181,82 @@ std::string NormaliseOracle(const std::string& raw) {
     out += buf;
     begin = m[0].second;
   }
-  out.append(begin, text.cend());
+  out.append(begin, raw.cend());
   out = std::regex_replace(out, std::regex("0x([0-9a-f]+)"), "$1");
-  if (out.rfind("defb ed,", 0) == 0) return "???";
-  return Upper(out);
+  if (out.rfind("defb ", 0) == 0) return "???";
+  return CommonSpelling(out);
+}
+
+// z80dasm: hex as 0NNh, relative targets as $+n from the instruction, a
+// copy into a register as "op (ix+d) & ld r,(ix+d)".
+std::string NormaliseZ80dasm(const std::string& raw, unsigned address) {
+  if (raw.rfind("defb ", 0) == 0) return "???";
+  std::string out = std::regex_replace(raw, std::regex("\\b0([0-9a-f]{2,4})h\\b"), "$1");
+  static const std::regex relative("\\$([+-][0-9]+)");
+  std::smatch m;
+  if (std::regex_search(out, m, relative)) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%04X", (address + std::stoi(m[1])) & 0xFFFF);
+    out = m.prefix().str() + buf + m.suffix().str();
+  }
+  out = std::regex_replace(out, std::regex(" & ld ([a-z]),\\(i[xy][+-][0-9a-f]+\\)$"), ",$1");
+  return CommonSpelling(out);
 }
 
 struct OracleLine {
-  unsigned address;
   int length;
   std::string text;
 };
+using Listing = std::map<unsigned, OracleLine>;
 
-// Runs the oracle over the file and returns its lines by address.
-std::map<unsigned, OracleLine> RunOracle(const std::string& path, unsigned base) {
-  std::map<unsigned, OracleLine> lines;
-#ifdef Z80_OBJDUMP
-  char vma[32];
-  std::snprintf(vma, sizeof vma, "0x%X", base);
-  const std::string command = std::string(Z80_OBJDUMP) + " -D -z -b binary -m z180 --adjust-vma=" +
-                              vma + " " + path;
+// Where a listing line's pattern holds the address, the bytes in hex and
+// the text.
+struct Groups {
+  int address, bytes, text;
+};
+
+// Runs a command and keeps the lines the pattern matches, by address.
+Listing RunListing(const std::string& command, const std::regex& line, Groups g) {
+  Listing lines;
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return lines;
   char buffer[512];
-  static const std::regex line("^ *([0-9a-f]+):\t([0-9a-f ]+)\t(.*)$");
   while (std::fgets(buffer, sizeof buffer, pipe)) {
     std::string s(buffer);
     while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
     std::smatch m;
     if (!std::regex_match(s, m, line)) continue;
-    std::istringstream hex(m[2].str());
+    std::istringstream hex(m[g.bytes].str());
     std::string byte;
     int count = 0;
     while (hex >> byte) ++count;
-    const unsigned address = std::stoul(m[1], nullptr, 16);
-    lines[address] = {address, count, m[3].str()};
+    std::string text = m[g.text].str();
+    while (!text.empty() && (text.back() == '\t' || text.back() == ' ')) text.pop_back();
+    lines[std::stoul(m[g.address], nullptr, 16)] = {count, text};
   }
   pclose(pipe);
-#else
-  (void)path;
-  (void)base;
-#endif
   return lines;
+}
+
+Listing RunOracle(Oracle oracle, const std::string& path, unsigned base) {
+  char origin[32];
+  std::snprintf(origin, sizeof origin, "0x%X", base);
+  const std::string quiet = " 2>/dev/null";
+#if defined(Z80_OBJDUMP) && defined(Z80DASM)
+  if (oracle == kZ80dasm) {
+    static const std::regex line("^\t(.*?)\t+;([0-9a-f]{4})\t([0-9a-f ]+)\t.*$");
+    return RunListing(std::string(Z80DASM) + " -a -t -u -g " + origin + " " + path + quiet, line,
+                      {2, 3, 1});
+  }
+  static const std::regex line("^ *([0-9a-f]+):\t([0-9a-f ]+)\t(.*)$");
+  const char* machine = oracle == kBinutilsZ180 ? "z180" : "z80";
+  return RunListing(std::string(Z80_OBJDUMP) + " -D -z -b binary -m " + machine +
+                        " --adjust-vma=" + origin + " " + path + quiet,
+                    line, {1, 2, 3});
+#else
+  (void)oracle, (void)path, (void)base, (void)quiet;
+  return {};
+#endif
 }
 
 std::vector<Bytes> AllOpcodes() {
@@ -217,60 +289,111 @@ std::string Hex(const Bytes& b, int n) {
   return s;
 }
 
-TEST(DecoderOracle, EveryOpcodeAgreesOrIsAListedDifference) {
-#ifndef Z80_OBJDUMP
-  GTEST_SKIP() << "z80-unknown-coff-objdump not found";
-#endif
-  constexpr unsigned kBase = 0x100, kSlot = 8;
-  const std::vector<Bytes> cases = AllOpcodes();
-  InstructionDecoder decoder;
-  FakeServices services;
-  std::vector<Decoded> ours;
-  std::string image(cases.size() * kSlot, '\0');  // NOP fill between instructions
-  for (size_t i = 0; i < cases.size(); ++i) {
-    const std::uint16_t at = static_cast<std::uint16_t>(kBase + i * kSlot);
-    ours.push_back(DecodeBytes(decoder, services, cases[i], at));
-    for (int k = 0; k < ours.back().length; ++k) image[i * kSlot + k] = char(cases[i][k]);
-  }
-  const std::string path = ::testing::TempDir() + "decoder_oracle.bin";
-  std::ofstream(path, std::ios::binary) << image;
-  const auto oracle = RunOracle(path, kBase);
-  ASSERT_FALSE(oracle.empty()) << "the oracle produced no output";
+// Every opcode at its own 8-byte slot (NOP fill between them), decoded by
+// us and read by each oracle.
+class OracleRun : public Readings {
+ public:
+  static constexpr unsigned kBase = 0x100, kSlot = 8;
 
-  std::map<const Conformance*, int> used;
-  int agreed = 0;
-  for (size_t i = 0; i < cases.size(); ++i) {
-    const unsigned at = kBase + i * kSlot;
-    const Decoded& d = ours[i];
-    // The oracle's lines inside our instruction; a lone index prefix it
-    // shows as data belongs to the instruction that follows it.
-    int length = 0;
-    std::string text;
-    for (auto it = oracle.find(at); it != oracle.end() && it->first < at + d.length; ++it) {
-      length += it->second.length;
-      text = it->second.text;
+  OracleRun() : cases_(AllOpcodes()) {
+    InstructionDecoder decoder;
+    FakeServices services;
+    std::string image(cases_.size() * kSlot, '\0');
+    for (size_t i = 0; i < cases_.size(); ++i) {
+      const Decoded d = DecodeBytes(decoder, services, cases_[i], Address(i));
+      ours_.push_back({NormaliseOurs(d.mnemonic, d.operands), d.length});
+      for (int k = 0; k < d.length; ++k) image[i * kSlot + k] = char(cases_[i][k]);
+      slotOf_.emplace(Bytes(cases_[i].begin(), cases_[i].begin() + d.length), i);
     }
-    const std::string mine = NormaliseOurs(d.mnemonic, d.operands);
-    const std::string theirs = NormaliseOracle(text);
-    if (mine == theirs && length == d.length) {
-      ++agreed;
-      continue;
-    }
-    const Conformance* listed = nullptr;
-    for (const Conformance& c : kConformance)
-      if (c.matches(cases[i])) listed = &c;
-    if (listed) {
-      ++used[listed];
-      EXPECT_EQ(mine, listed->expected(cases[i], theirs))
-          << Hex(cases[i], d.length) << "(" << listed->family << ")";
-      continue;
-    }
-    ADD_FAILURE() << Hex(cases[i], d.length) << ": ours \"" << mine << "\" (" << d.length
-                  << " bytes), oracle \"" << theirs << "\" (" << length << " bytes)";
+    const std::string path = ::testing::TempDir() + "decoder_oracle.bin";
+    std::ofstream(path, std::ios::binary) << image;
+    for (int o = 0; o < kOracleCount; ++o) listings_[o] = RunOracle(Oracle(o), path, kBase);
   }
-  for (const Conformance& c : kConformance)
-    if (!c.z80Only) EXPECT_GT(used[&c], 0) << "conformance entry never needed: " << c.family;
-  std::printf("%d of %zu opcodes agree with the oracle\n", agreed, cases.size());
+
+  size_t size() const { return cases_.size(); }
+  const Bytes& Case(size_t i) const { return cases_[i]; }
+  const Reading& Ours(size_t i) const { return ours_[i]; }
+  bool Ran(Oracle oracle) const { return !listings_[oracle].empty(); }
+
+  // The oracle's lines inside our instruction at slot i, as one reading: a
+  // lone prefix it shows as data belongs to the instruction after it.  An
+  // ED shown as data means the oracle reads no instruction there, and the
+  // Z80 runs any such ED xx as a 2-byte NOP.
+  Reading Theirs(Oracle oracle, size_t i) const {
+    static const std::regex edData("^defb 0(xed|edh)\\b.*");
+    const unsigned at = Address(i);
+    const Listing& lines = listings_[oracle];
+    Reading r;
+    for (auto it = lines.find(at); it != lines.end() && it->first < at + ours_[i].length; ++it) {
+      r.length += it->second.length;
+      r.text = Normalise(oracle, it->second.text, it->first);
+    }
+    const auto first = lines.find(at);
+    if (first != lines.end() && std::regex_match(first->second.text, edData)) r = {"???", 2};
+    return r;
+  }
+
+  // The slot whose instruction the bytes begin with: instructions are
+  // prefix-free, so there is at most one.
+  Reading Of(Oracle oracle, const Bytes& bytes) const override {
+    for (size_t n = 1; n <= bytes.size(); ++n) {
+      const auto it = slotOf_.find(Bytes(bytes.begin(), bytes.begin() + n));
+      if (it != slotOf_.end()) return Theirs(oracle, it->second);
+    }
+    return {"(no slot holds " + Hex(bytes, int(bytes.size())) + ")", 0};
+  }
+
+ private:
+  static unsigned Address(size_t i) { return kBase + static_cast<unsigned>(i) * kSlot; }
+  static std::string Normalise(Oracle oracle, const std::string& raw, unsigned address) {
+    return oracle == kZ80dasm ? NormaliseZ80dasm(raw, address) : NormaliseBinutils(raw, address);
+  }
+
+  std::vector<Bytes> cases_;
+  std::vector<Reading> ours_;
+  std::map<Bytes, size_t> slotOf_;
+  std::array<Listing, kOracleCount> listings_;
+};
+
+TEST(DecoderOracle, EveryOpcodeAgreesOrIsAListedDifference) {
+#if !defined(Z80_OBJDUMP) || !defined(Z80DASM)
+  GTEST_SKIP() << "z80-unknown-coff-objdump or z80dasm not found";
+#endif
+  const OracleRun run;
+  for (int o = 0; o < kOracleCount; ++o) ASSERT_TRUE(run.Ran(Oracle(o))) << kOracleNames[o];
+
+  std::map<std::pair<const Conformance*, int>, int> used;
+  for (int o = 0; o < kOracleCount; ++o) {
+    const Oracle oracle = Oracle(o);
+    for (size_t i = 0; i < run.size(); ++i) {
+      const Bytes& bytes = run.Case(i);
+      const Reading& mine = run.Ours(i);
+      const Reading theirs = run.Theirs(oracle, i);
+      if (mine.text == theirs.text && mine.length == theirs.length) continue;
+      const Conformance* listed = nullptr;
+      for (const Conformance& c : kConformance)
+        if ((c.oracles & Bit(oracle)) && c.matches(bytes)) listed = &c;
+      const std::string where = Hex(bytes, mine.length) + "(" + kOracleNames[o] + ")";
+      if (!listed) {
+        ADD_FAILURE() << where << ": ours \"" << mine.text << "\" (" << mine.length
+                      << " bytes), oracle \"" << theirs.text << "\" (" << theirs.length
+                      << " bytes)";
+        continue;
+      }
+      ++used[{listed, o}];
+      const Reading expected = listed->expected(bytes, oracle, run);
+      EXPECT_EQ(mine.text, expected.text) << where << " " << listed->family;
+      EXPECT_EQ(mine.length, expected.length) << where << " " << listed->family;
+    }
+  }
+  for (const Conformance& c : kConformance) {
+    for (int o = 0; o < kOracleCount; ++o) {
+      if (c.oracles & Bit(Oracle(o))) {
+        EXPECT_GT((used[{&c, o}]), 0)
+            << "conformance entry never needed: " << c.family << " (" << kOracleNames[o] << ")";
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -84,13 +84,21 @@ LoadResult LoadIntelHex(const std::string& path, Board& board) {
   return {"", start};
 }
 
-LoadResult LoadBinary(const std::string& path, std::uint16_t address, Board& board) {
+std::optional<std::vector<std::uint8_t>> ReadBinaryFile(const std::string& path, std::string& error) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) return {path + ": cannot open", std::nullopt};
-  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (address + bytes.size() > 0x10000) return {path + ": does not fit below 0x10000", std::nullopt};
-  for (std::size_t i = 0; i < bytes.size(); ++i)
-    board.Load(0, std::uint16_t(address + i), static_cast<std::uint8_t>(bytes[i]));
+  if (!in) {
+    error = path + ": cannot open";
+    return std::nullopt;
+  }
+  return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+LoadResult LoadBinary(const std::string& path, std::uint16_t address, Board& board) {
+  std::string error;
+  std::optional<std::vector<std::uint8_t>> bytes = ReadBinaryFile(path, error);
+  if (!bytes) return {error, std::nullopt};
+  if (address + bytes->size() > 0x10000) return {path + ": does not fit below 0x10000", std::nullopt};
+  for (std::size_t i = 0; i < bytes->size(); ++i) board.Load(0, std::uint16_t(address + i), (*bytes)[i]);
   return {"", std::nullopt};
 }
 

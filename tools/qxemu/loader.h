@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "board.h"
 
@@ -19,6 +20,9 @@ struct LoadResult {
 // of the banked window.  The file is read completely before anything is
 // stored, so a bad file leaves memory as it was.
 LoadResult LoadIntelHex(const std::string& path, Board& board);
+
+// A whole file's bytes, or nothing with `error` set.
+std::optional<std::vector<std::uint8_t>> ReadBinaryFile(const std::string& path, std::string& error);
 
 // The file's bytes from `address` up; it must fit below 0x10000.
 LoadResult LoadBinary(const std::string& path, std::uint16_t address, Board& board);

@@ -1,9 +1,12 @@
 // qxemu: an emulated Z80 board that answers the debugger's target protocol
 // on a pseudo-terminal.
 #include <cstdio>
+#include <memory>
 
 #include "board.h"
 #include "cpu.h"
+#include "firmware_board.h"
+#include "firmware_session.h"
 #include "loader.h"
 #include "options.h"
 #include "pty.h"
@@ -28,6 +31,54 @@ bool LoadPrograms(const Options& options, Board& board, std::optional<std::uint1
   return true;
 }
 
+// The firmware board: its ROM or RAM image, then the programs; the CPU starts
+// at reset (0000h) or at the RAM image, unless --pc says otherwise.
+int ServeFirmware(const Options& options) {
+  const FirmwareOptions& f = options.firmware;
+  FirmwareMemory memory(*FindBoardMap(f.board));
+  std::uint16_t start = 0;
+  std::vector<ProgramFile> images = options.programs;
+  if (f.ram_image) {
+    images.insert(images.begin(), *f.ram_image);
+    start = f.ram_image->address;
+  }
+  std::string error;
+  if (!f.rom_image.empty()) {
+    std::optional<std::vector<std::uint8_t>> bytes = ReadBinaryFile(f.rom_image, error);
+    if (bytes && !memory.LoadRom(*bytes)) error = f.rom_image + ": larger than the board's ROM";
+    if (!bytes || !error.empty()) {
+      std::fprintf(stderr, "qxemu: %s\n", error.c_str());
+      return kExitLoad;
+    }
+  }
+  for (const ProgramFile& file : images) {
+    std::optional<std::vector<std::uint8_t>> bytes = ReadBinaryFile(file.path, error);
+    if (bytes && !memory.Load(file.address, *bytes)) error = file.path + ": does not fit below 0x10000";
+    if (!bytes || !error.empty()) {
+      std::fprintf(stderr, "qxemu: %s\n", error.c_str());
+      return kExitLoad;
+    }
+  }
+  LineTiming timing;
+  timing.baud = f.baud;
+  std::unique_ptr<SerialChip> chip =
+      MakeSerialChip(f.serial, f.serial_port.value_or(*DefaultSerialPort(f.serial)), timing.ByteCycles());
+  FirmwareMachine machine(memory, *chip, options.pc.value_or(start));
+
+  InstallSignalHandlers();
+  Pty pty;
+  if (!pty.Open(options.link, error)) {
+    std::fprintf(stderr, "qxemu: %s\n", error.c_str());
+    return kExitUsage;
+  }
+  std::fprintf(stderr, "qxemu: %s -> %s\n", options.link.c_str(), pty.slave_name().c_str());
+  FirmwareSession session(pty, machine, timing, {options.summary_path, options.dump_path});
+  int status = session.Serve();
+  session.WriteReports(true);
+  pty.Unlink();
+  return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -41,6 +92,8 @@ int main(int argc, char** argv) {
     std::fputs(UsageText().c_str(), stdout);
     return kExitOk;
   }
+
+  if (!options->firmware.board.empty()) return ServeFirmware(*options);
 
   Board board(options->window, options->rom, options->console);
   std::optional<std::uint16_t> start;

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <functional>
 
+#include "firmware_board.h"
+
 namespace qxemu {
 namespace {
 
@@ -73,13 +75,76 @@ bool SetWindow(Options& o, const std::string& a) {
   return true;
 }
 
+bool AddBinary(Options& o, const std::string& a);
+
+// LOW,HIGH is the built-in monitor's read-only range; anything else names
+// the image a firmware board's ROM holds (./1,2 for a file called "1,2").
 bool SetRom(Options& o, const std::string& a) {
   auto parts = Split(a, ',');
-  if (parts.size() != 2) return false;
-  auto low = ParseNumber(parts[0], 0xFFFF), high = ParseNumber(parts[1], 0xFFFF);
-  if (!low || !high || *low > *high) return false;
-  o.rom = {std::uint16_t(*low), std::uint16_t(*high), true};
+  if (parts.size() == 2) {
+    auto low = ParseNumber(parts[0], 0xFFFF), high = ParseNumber(parts[1], 0xFFFF);
+    if (low && high) {
+      if (*low > *high) return false;
+      o.rom = {std::uint16_t(*low), std::uint16_t(*high), true};
+      return true;
+    }
+  }
+  if (a.empty()) return false;
+  o.firmware.rom_image = a;
   return true;
+}
+
+bool SetRamImage(Options& o, const std::string& a) {
+  std::size_t programs = o.programs.size();
+  if (!AddBinary(o, a)) return false;
+  o.firmware.ram_image = o.programs.back();
+  o.programs.resize(programs);
+  return true;
+}
+
+bool SetBoard(Options& o, const std::string& a) {
+  if (!FindBoardMap(a)) return false;
+  o.firmware.board = a;
+  return true;
+}
+
+bool SetSerial(Options& o, const std::string& a) {
+  if (!DefaultSerialPort(a)) return false;
+  o.firmware.serial = a;
+  return true;
+}
+
+bool SetSerialPort(Options& o, const std::string& a) {
+  auto v = ParseNumber(a, 0xFE);
+  if (!v) return false;
+  o.firmware.serial_port = std::uint8_t(*v);
+  return true;
+}
+
+// What a firmware board needs, and what only the built-in monitor takes.
+std::string CheckFirmware(const Options& o) {
+  const FirmwareOptions& f = o.firmware;
+  if (f.board.empty()) {
+    if (!f.rom_image.empty() || f.ram_image) return "--rom FILE and --ram need --board";
+    return "";
+  }
+  // The monitor in the image answers the line: what qxemu's own monitor
+  // would do differently has no meaning there.
+  const MonitorConfig monitor;
+  const FaultPlan faults;
+  if (o.monitor.buffer_size != monitor.buffer_size || o.monitor.breakpoint != monitor.breakpoint ||
+      o.monitor.name != monitor.name || o.window.Present() || o.rom.present ||
+      o.console.data_port != ConsoleConfig{}.data_port || o.faults.corrupt != faults.corrupt ||
+      o.faults.drop != faults.drop || o.faults.console != faults.console || o.faults.brk != faults.brk ||
+      o.expect_8n2 || o.expect_baud != 0 || o.sp != 0 || o.trace)
+    return "--board runs the monitor of its image: --buffer, --window, --rom LOW,HIGH, --breakpoint, "
+           "--name, --console-port, --sp, --trace, --expect-* and --fault-* are for qxemu's own monitor";
+  const BoardMap* map = FindBoardMap(f.board);
+  const bool rom = map->rom_bytes != 0 || map->banked;
+  if (rom && f.rom_image.empty()) return "board " + f.board + " needs --rom FILE";
+  if (!rom && !f.rom_image.empty()) return "board " + f.board + " has no ROM";
+  if (!rom && !f.ram_image) return "board " + f.board + " needs --ram FILE@ADDR";
+  return "";
 }
 
 bool SetBreakpoint(Options& o, const std::string& a) {
@@ -145,7 +210,7 @@ const OptionEntry kOptions[] = {
        return true;
      }},
     {"--window", "LOW,HIGH,PAGES", "banked window at offsets LOW..HIGH with PAGES pages (1..256)", SetWindow},
-    {"--rom", "LOW,HIGH", "offsets LOW..HIGH are read-only for the program and the debugger", SetRom},
+    {"--rom", "LOW,HIGH|FILE", "offsets LOW..HIGH are read-only; with --board, the ROM's image", SetRom},
     {"--breakpoint", "HEX", "breakpoint instruction, 1 to 4 bytes in hex (default FF)", SetBreakpoint},
     {"--name", "TEXT", "name in the status reply (default \"qxemu Z80 board\")",
      [](Options& o, const std::string& a) { return SetText(o.monitor.name, a); }},
@@ -184,6 +249,17 @@ const OptionEntry kOptions[] = {
      [](Options& o, const std::string& a) { return !a.empty() && SetText(o.dump_path, a); }},
     {"--trace", nullptr, "log every frame to stderr",
      [](Options& o, const std::string&) { return o.trace = true; }},
+    {"--board", "NAME", "run a monitor image on this board instead of the built-in monitor", SetBoard},
+    {"--serial", "CHIP", "the board's serial chip: acia (default), sio or 16550", SetSerial},
+    {"--serial-port", "N", "the serial chip's base port (default: the chip's usual one)", SetSerialPort},
+    {"--ram", "FILE@ADDR", "with --board: load a monitor image into RAM at ADDR and start there", SetRamImage},
+    {"--baud", "N", "with --board: the line's rate, 11 bits a byte (default 115200)",
+     [](Options& o, const std::string& a) {
+       auto v = ParseNumber(a, 4000000);
+       if (!v || *v < 50) return false;
+       o.firmware.baud = unsigned(*v);
+       return true;
+     }},
     {"--help", nullptr, "show this text", [](Options& o, const std::string&) { return o.help = true; }},
 };
 
@@ -252,6 +328,10 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
   if (status_size > accepted) {
     error = "the status reply would be " + std::to_string(status_size) + " bytes, more than the " +
             std::to_string(accepted) + " the debugger accepts: shorten --name";
+    return std::nullopt;
+  }
+  if (std::string problem = CheckFirmware(o); !problem.empty()) {
+    error = problem;
     return std::nullopt;
   }
   if (o.link.empty() && !o.help) {

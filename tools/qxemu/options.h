@@ -18,6 +18,16 @@ struct ProgramFile {
   std::uint16_t address = 0;
 };
 
+// A board whose CPU runs a monitor image behind an emulated serial chip.
+struct FirmwareOptions {
+  std::string board;  // empty: qxemu's built-in monitor answers instead
+  std::string serial = "acia";
+  std::optional<std::uint8_t> serial_port;  // default: the chip's usual port
+  std::string rom_image;                     // programmed into the ROM at 0000h
+  std::optional<ProgramFile> ram_image;      // loaded into RAM before reset
+  unsigned baud = 115200;                    // the line's rate; 11 bits a byte
+};
+
 struct Options {
   std::string link;  // where the pty's slave name is linked
   MonitorConfig monitor;
@@ -35,6 +45,7 @@ struct Options {
   bool expect_8n2 = false;
   unsigned expect_baud = 0;  // 0: any rate
   bool help = false;
+  FirmwareOptions firmware;
 };
 
 // Parses argv; on a bad command line returns nothing and sets `error`.

@@ -25,18 +25,6 @@ constexpr unsigned kSliceInstructions = 20000;
 constexpr unsigned kWaitingPolls = 100;
 constexpr int kKeyWaitMs = 10;
 
-bool WriteFileAtomically(const std::string& path, const void* data, std::size_t size) {
-  // Readers triggered by SIGUSR2 must never see a half-written file.
-  std::string temporary = path + ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(static_cast<const char*>(data), std::streamsize(size));
-    if (!out) return false;
-  }
-  return std::rename(temporary.c_str(), path.c_str()) == 0;
-}
-
 }  // namespace
 
 Session::Session(const Options& options, Pty& pty, Board& board, Cpu& cpu)

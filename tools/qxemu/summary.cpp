@@ -1,6 +1,7 @@
 #include "summary.h"
 
 #include <cstdio>
+#include <fstream>
 #include <span>
 
 #include "monitor.h"
@@ -56,6 +57,17 @@ std::string SummaryText(const Summary& s) {
   Lines(out, s, kConsoleCounts);
   out += "line " + s.line.Text() + "\n";
   return out;
+}
+
+bool WriteFileAtomically(const std::string& path, const void* data, std::size_t size) {
+  std::string temporary = path + ".tmp";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    out.write(static_cast<const char*>(data), std::streamsize(size));
+    if (!out) return false;
+  }
+  return std::rename(temporary.c_str(), path.c_str()) == 0;
 }
 
 }  // namespace qxemu

@@ -29,4 +29,8 @@ struct Summary {
 // One "name value" line per count, in a fixed order.
 std::string SummaryText(const Summary& s);
 
+// Writes the whole file under another name and renames it into place, so a
+// reader woken by SIGUSR2 never sees half of it.
+bool WriteFileAtomically(const std::string& path, const void* data, std::size_t size);
+
 }  // namespace qxemu

@@ -1,23 +1,13 @@
 #include "command_file.h"
 
-#include <cstdarg>
-
 #include "frame.h"
 
 namespace qxmodern {
 
 namespace {
-constexpr std::uint32_t kHighestAddress = 0xFFFF;
-constexpr std::uint32_t kHighestLine = 0xFFFF;  // the debugger keeps 16-bit line numbers
+constexpr std::uint32_t kHighestAddress = qxconv::kHighestAddress;
+constexpr std::uint32_t kHighestLine = qxconv::kHighestLineNumber;
 }  // namespace
-
-void Reporter::Warn(const char* format, ...) const {
-  std::fprintf(stream, "\n%s: ", program);
-  va_list args;
-  va_start(args, format);
-  std::vfprintf(stream, format, args);
-  va_end(args);
-}
 
 void CommandFile::AddSymbol(const std::string& name, std::uint32_t value) {
   if (!qxconv::IsSymbolName(name)) {
@@ -68,12 +58,12 @@ void CommandFile::AddLine(const std::string& file, std::uint32_t line, std::uint
                  file.c_str(), address, it->second.line, files_[it->second.file].c_str());
 }
 
-void CommandFile::Write(std::FILE* out) const {
-  for (const auto& [name, value] : symbols_) std::fprintf(out, "DEF %s 0%X\n", name.c_str(), value);
+void CommandFile::Write(qxconv::CommandWriter& out) const {
+  for (const auto& [name, value] : symbols_) out.Symbol("DEF %s 0%lX", name.c_str(), value);
   for (unsigned file = 0; file < files_.size(); ++file) {
-    std::fprintf(out, "FILE %s\n", files_[file].c_str());
+    if (!out.File(files_[file])) continue;
     for (const auto& [address, entry] : lines_) {
-      if (entry.file == file) std::fprintf(out, "LINE %u %X\n", entry.line, address);
+      if (entry.file == file) out.Line("LINE %lu %lX", entry.line, address);
     }
   }
 }

@@ -14,14 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "command_writer.h"
+
 namespace qxmodern {
 
 // Where the warnings about left-out entries go, with the program's name.
-struct Reporter {
-  std::FILE* stream;
-  const char* program;  // "qxsdcc", ...
-  void Warn(const char* format, ...) const __attribute__((format(printf, 2, 3)));
-};
+using qxconv::Reporter;
 
 class CommandFile {
  public:
@@ -36,7 +34,7 @@ class CommandFile {
 
   // Writes the DEF lines in the order the names first appeared, then for each
   // source file a FILE line followed by its LINE lines in address order.
-  void Write(std::FILE* out) const;
+  void Write(qxconv::CommandWriter& out) const;
 
  private:
   struct LineEntry {

@@ -42,8 +42,7 @@ long AddSymbolLines(std::string line, WholeLines& lines, CommandFile& out, Symbo
   return found;
 }
 
-int RunConverter(const qxconv::Program& program, const char* name, int argc, char** argv,
-                 Converter& converter) {
+int RunConverter(const qxconv::Program& program, int argc, char** argv, Converter& converter) {
   qxconv::WriteBanner(program);
   Arguments args;
   if (!ParseArguments(argc, argv, args)) return qxconv::UsageError(program);
@@ -56,6 +55,9 @@ int RunConverter(const qxconv::Program& program, const char* name, int argc, cha
                                qxconv::WithUsage::kYes);
     }
   }
+  if (args.output != nullptr && qxconv::RefuseOverwrite(program, args.inputs, {args.output})) {
+    return qxconv::kExitError;
+  }
   qxconv::OutputFile output;
   if (args.output == nullptr) {
     output.UseStdout();
@@ -64,7 +66,7 @@ int RunConverter(const qxconv::Program& program, const char* name, int argc, cha
                              qxconv::WithUsage::kYes);
   }
 
-  Reporter reporter{program.report, name};
+  Reporter reporter{program.report, program.name};
   CommandFile commands(reporter);
   int status = qxconv::kExitOk;
   for (std::size_t i = 0; i < inputs.size(); ++i) {
@@ -81,10 +83,19 @@ int RunConverter(const qxconv::Program& program, const char* name, int argc, cha
     }
   }
   converter.Finish(commands, reporter);
-  commands.Write(output.get());
+  qxconv::CommandWriter writer(output.get(), reporter);
+  commands.Write(writer);
   if (!output.Close()) {
     return qxconv::FileError(program, "\nCannot write output file %s\n", output.name().c_str(),
                              qxconv::WithUsage::kNo);
+  }
+  // A failed run leaves a named command file as it was.
+  if (status == qxconv::kExitOk && !output.Commit()) {
+    return qxconv::FileError(program, "\nCannot write output file %s\n", output.name().c_str(),
+                             qxconv::WithUsage::kNo);
+  }
+  if (status != qxconv::kExitOk && args.output != nullptr) {
+    reporter.Warn("%s left as it was", args.output);
   }
   if (status != qxconv::kExitOk) std::fputc('\n', program.report);
   return status;

@@ -7,9 +7,11 @@
 // standard output.  Banner, usage text and messages go to standard error.
 // Every input is opened before anything is written; an input that cannot be
 // opened, a missing -o name or an unknown switch ends the run with status 1
-// and the usage text.  An input that yields neither symbols nor lines is
-// reported and makes the status 1, since it is most likely the wrong file;
-// the commands found in the other inputs are still written.
+// and the usage text, and so does an -o file that is one of the inputs.  An
+// input that yields neither symbols nor lines is reported and makes the
+// status 1, since it is most likely the wrong file; the commands found in
+// the other inputs still go to standard output, but an -o file is left as
+// it was, as after every run that fails.
 #pragma once
 
 #include <optional>
@@ -41,7 +43,6 @@ class Converter {
 using SymbolParser = std::optional<NamedValue> (*)(std::string_view line);
 long AddSymbolLines(std::string first, WholeLines& lines, CommandFile& out, SymbolParser parse);
 
-int RunConverter(const qxconv::Program& program, const char* name, int argc, char** argv,
-                 Converter& converter);
+int RunConverter(const qxconv::Program& program, int argc, char** argv, Converter& converter);
 
 }  // namespace qxmodern

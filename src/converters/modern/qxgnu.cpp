@@ -23,6 +23,7 @@ const qxconv::Program kProgram = {
     "   z80-unknown-coff-objdump -d -l prog.out   (lines; assemble with as -g)\n\n"
     "If cmdfile is omitted, output is to stdout",
     stderr,
+    "qxgnu",
 };
 
 class GnuConverter : public qxmodern::Converter {
@@ -52,5 +53,5 @@ class GnuConverter : public qxmodern::Converter {
 
 int main(int argc, char** argv) {
   GnuConverter converter;
-  return qxmodern::RunConverter(kProgram, "qxgnu", argc, argv, converter);
+  return qxmodern::RunConverter(kProgram, argc, argv, converter);
 }

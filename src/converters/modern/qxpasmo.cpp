@@ -18,6 +18,7 @@ const qxconv::Program kProgram = {
     "   pasmo --bin main.asm prog.bin prog.sym\n\n"
     "If cmdfile is omitted, output is to stdout",
     stderr,
+    "qxpasmo",
 };
 
 class PasmoConverter : public qxmodern::Converter {
@@ -33,5 +34,5 @@ class PasmoConverter : public qxmodern::Converter {
 
 int main(int argc, char** argv) {
   PasmoConverter converter;
-  return qxmodern::RunConverter(kProgram, "qxpasmo", argc, argv, converter);
+  return qxmodern::RunConverter(kProgram, argc, argv, converter);
 }

@@ -1,7 +1,10 @@
 // qxsdcc: turns the files of an SDCC build (C compiler, sdasz80 assembler,
 // sdldz80 linker) into a command file of DEF, FILE and LINE lines.
 //
-// Symbols come from the linker's .noi or .map.  Lines come from the
+// Symbols come from the linker's .noi or .map: the user's globals by their
+// assembler names (_main), static functions and variables by their C names,
+// qualified by the module where another module or a global has the same
+// name (main.count), and none of the linker's area symbols.  Lines come from the
 // relocated listings (.rst): in a module the compiler wrote, each C line's
 // comment is followed by its code, so a C line gets the address of the first
 // byte after its comment (a line whose code comes in several pieces, such as
@@ -36,6 +39,7 @@ const qxconv::Program kProgram = {
     "   .cdb           C lines of modules without a listing (sdcc --debug)\n\n"
     "If cmdfile is omitted, output is to stdout",
     stderr,
+    "qxsdcc",
 };
 
 // Extensions an assembler module's source may have, tried in this order when
@@ -80,11 +84,45 @@ class SdccConverter : public qxmodern::Converter {
     return kNotUnderstood;
   }
 
+  void Finish(CommandFile& out, const Reporter&) override {
+    AddStatics(out);
+    AddCdbLines(out);
+  }
+
+ private:
+  struct Static {
+    qxmodern::StaticName name;
+    std::uint32_t value;
+  };
+
+  // Adds a symbol of the link; returns 1 when it was the user's.
+  long AddSymbol(CommandFile& out, const qxmodern::NamedValue& symbol) {
+    if (auto name = qxmodern::ParseStaticName(symbol.name)) {
+      statics_.push_back({std::move(*name), symbol.value});
+      return 1;
+    }
+    if (qxmodern::IsToolSymbol(symbol.name)) return 0;
+    out.AddSymbol(symbol.name, symbol.value);
+    globals_.insert(symbol.name);
+    return 1;
+  }
+
+  // A static keeps its C name unless another module has a static of that
+  // name or a global has it; then it is MODULE.NAME.
+  void AddStatics(CommandFile& out) const {
+    std::map<std::string, std::set<std::string>> modules_of;
+    for (const auto& s : statics_) modules_of[s.name.name].insert(s.name.module);
+    for (const auto& s : statics_) {
+      bool shared = modules_of[s.name.name].size() > 1 || globals_.count(s.name.name) != 0;
+      out.AddSymbol(shared ? s.name.module + "." + s.name.name : s.name.name, s.value);
+    }
+  }
+
   // C lines of the debug file, for the C files no listing covered.  Where
   // several lines of a file share an address, only the last one of them
   // emitted code: the earlier ones (a function's head, a loop's keyword) end
   // where the next begins.
-  void Finish(CommandFile& out, const Reporter&) override {
+  void AddCdbLines(CommandFile& out) const {
     std::map<std::pair<std::string, std::uint32_t>, std::uint32_t> last_line;
     for (const auto& record : cdb_lines_) {
       if (listed_c_files_.count(record.file) != 0) continue;
@@ -94,15 +132,7 @@ class SdccConverter : public qxmodern::Converter {
     for (const auto& [key, line] : last_line) out.AddLine(key.first, line, key.second);
   }
 
- private:
-  // Adds a user's symbol; returns 1 when it was one.
-  static long AddSymbol(CommandFile& out, const qxmodern::NamedValue& symbol) {
-    if (qxmodern::IsCompilerSymbol(symbol.name)) return 0;
-    out.AddSymbol(symbol.name, symbol.value);
-    return 1;
-  }
-
-  static long ReadNoi(WholeLines& lines, CommandFile& out) {
+  long ReadNoi(WholeLines& lines, CommandFile& out) {
     long found = 0;
     for (std::string line; lines.Next(line);) {
       if (auto symbol = qxmodern::ParseNoiLine(line)) found += AddSymbol(out, *symbol);
@@ -110,7 +140,7 @@ class SdccConverter : public qxmodern::Converter {
     return found;
   }
 
-  static long ReadMap(WholeLines& lines, CommandFile& out) {
+  long ReadMap(WholeLines& lines, CommandFile& out) {
     qxmodern::SdccMapReader map;
     long found = 0;
     for (std::string line; lines.Next(line);) {
@@ -185,6 +215,8 @@ class SdccConverter : public qxmodern::Converter {
     return found;
   }
 
+  std::vector<Static> statics_;    // in the order the link lists them
+  std::set<std::string> globals_;  // every other symbol kept
   std::vector<qxmodern::SourceLine> cdb_lines_;
   std::set<std::string> listed_c_files_;  // file names without directory, as the .cdb has them
 };
@@ -193,5 +225,5 @@ class SdccConverter : public qxmodern::Converter {
 
 int main(int argc, char** argv) {
   SdccConverter converter;
-  return qxmodern::RunConverter(kProgram, "qxsdcc", argc, argv, converter);
+  return qxmodern::RunConverter(kProgram, argc, argv, converter);
 }

@@ -21,6 +21,7 @@ const qxconv::Program kProgram = {
     "   z80asm --list=prog.lst --label=prog.lbl -o prog.bin main.asm\n\n"
     "If cmdfile is omitted, output is to stdout",
     stderr,
+    "qxz80asm",
 };
 
 class Z80asmConverter : public qxmodern::Converter {
@@ -45,5 +46,5 @@ class Z80asmConverter : public qxmodern::Converter {
 
 int main(int argc, char** argv) {
   Z80asmConverter converter;
-  return qxmodern::RunConverter(kProgram, "qxz80asm", argc, argv, converter);
+  return qxmodern::RunConverter(kProgram, argc, argv, converter);
 }

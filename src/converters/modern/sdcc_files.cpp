@@ -4,11 +4,29 @@
 
 namespace qxmodern {
 
-bool IsCompilerSymbol(std::string_view name) {
-  if (name.starts_with("l__")) return true;
+bool IsToolSymbol(std::string_view name) {
+  if (name.starts_with("l__") || name.starts_with("s__") || name.starts_with(".__.")) return true;
   // Debug names: a one- or two-letter kind, then '$'-separated fields.
   return !name.empty() && std::string_view("ACFGLX").find(name[0]) != std::string_view::npos &&
          name.find('$') != std::string_view::npos;
+}
+
+std::optional<StaticName> ParseStaticName(std::string_view name) {
+  // "F" module "$" name "$" level "$" block, or "L" module "." function "$" ...
+  if (name.size() < 2 || (name[0] != 'F' && name[0] != 'L')) return std::nullopt;
+  std::size_t first = name.find('$');
+  std::size_t second = first == std::string_view::npos ? first : name.find('$', first + 1);
+  if (second == std::string_view::npos || second == first + 1) return std::nullopt;
+  std::string_view scope = name.substr(1, first - 1);
+  StaticName result{std::string(scope), std::string(name.substr(first + 1, second - first - 1))};
+  if (name[0] == 'L') {
+    std::size_t dot = scope.find('.');
+    if (dot == std::string_view::npos || dot == 0 || dot + 1 == scope.size()) return std::nullopt;
+    result.module = std::string(scope.substr(0, dot));
+    result.name = std::string(scope.substr(dot + 1)) + "." + result.name;
+  }
+  if (result.module.empty()) return std::nullopt;
+  return result;
 }
 
 std::optional<NamedValue> ParseNoiLine(std::string_view line) {

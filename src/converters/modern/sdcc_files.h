@@ -8,8 +8,11 @@
 //              by the linker's -u switch.
 //
 // Besides the user's names the linker lists names the compiler made up for
-// its debug records (A$, C$, G$, F..$, L..$, XG$ ...) and the lengths of the
-// areas (l__CODE): neither is an address worth a symbol.
+// its debug records (A$, C$, G$, XG$ ...) and the start and length of every
+// area (s__CODE, l__CODE, .__.ABS.): none is an address worth a symbol.  Only
+// the debug records hold static functions and variables, whose labels are
+// local to their module: "Fmain$fib$0$0" is main.c's static fib, and
+// "Lmain.fib$depth$1_0$3" the static depth inside fib().
 #pragma once
 
 #include <cstdint>
@@ -21,8 +24,16 @@
 
 namespace qxmodern {
 
-// True for the compiler's debug names and the area lengths.
-bool IsCompilerSymbol(std::string_view name);
+// True for the compiler's debug names and the linker's area symbols.
+bool IsToolSymbol(std::string_view name);
+
+// A static function or variable named by its debug record: the module it
+// belongs to and its C name ("depth" in function fib reads "fib.depth").
+struct StaticName {
+  std::string module;
+  std::string name;
+};
+std::optional<StaticName> ParseStaticName(std::string_view name);
 
 // One line of a .noi file; nothing for other lines (LOAD ...).
 std::optional<NamedValue> ParseNoiLine(std::string_view line);

@@ -15,7 +15,7 @@ class WholeLines {
  public:
   explicit WholeLines(std::FILE* in) : pieces_(in, qxconv::LineReader::Tabs::kKeep) {}
 
-  // The next line without its newline (CR LF reads as LF); false at the end.
+  // The next line without its newline (CR LF and a lone CR read as LF); false at the end.
   bool Next(std::string& line);
   // Number of the line last returned, 1 for the first.
   unsigned Number() const { return number_; }

@@ -1,6 +1,6 @@
 // Executes arbitrary command lines on the simulation target, the way the
 // main loop does: up to 16 lines per input, separated by line ends, each cut
-// to the 80 characters of the command buffer.  The debugger lives across
+// to the 255 characters a command-file line may hold.  The debugger lives across
 // inputs (symbols, breakpoints, watches and files pile up) and is built anew
 // every 2000 inputs.
 //
@@ -109,8 +109,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t end = text.find('\n');
     std::string_view line = text.substr(0, end);
     text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-    if (line.size() > static_cast<std::size_t>(Debugger::kCommandLength))
-      line = line.substr(0, Debugger::kCommandLength);
+    if (line.size() > static_cast<std::size_t>(Debugger::kCommandFileLineLength))
+      line = line.substr(0, Debugger::kCommandFileLineLength);
     if (line.find('\0') != std::string_view::npos || Excluded(line)) continue;
 
     std::memcpy(d.CommandBuffer, line.data(), line.size());

@@ -5,7 +5,7 @@
 // bytes 1 and 2 say (little-endian), the first file taking all when that
 // is more than there is.  Checked: the run ends with status 0 or 1, and a run that
 // ended with 0 wrote a command file made only of the lines the debugger
-// reads (DEF, DEFBASE, FILE, LINE).
+// reads (DEF, DEFBASE, FILE, LINE), none longer than it reads whole.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -106,8 +106,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(status == 0 || status == 1, "exit status %d", status);
   if (status == 0) {
     std::ifstream out(dir + "out.cmd");
-    for (std::string line; std::getline(out, line);)
+    for (std::string line; std::getline(out, line);) {
       FUZZ_CHECK(CommandLine(line), "wrote \"%s\"", line.c_str());
+      FUZZ_CHECK(line.size() <= 255, "wrote a line of %zu characters", line.size());
+    }
   }
   return 0;
 }

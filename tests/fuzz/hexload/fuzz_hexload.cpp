@@ -1,11 +1,13 @@
 // Loads arbitrary files with Load on the simulation target.  The first byte
 // picks the load offset (none, plain, paged, near the top of memory); the
 // rest is the file.  Checked: Load ends with a status of its own, and every
-// line the decoder takes stays within a record's 255 data bytes.
+// line the decoder takes stays within a record's 255 data bytes and below
+// the top of memory, and bad data says what is wrong.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "core/file_lines.h"
 #include "fuzz_check.h"
 #include "fuzz_debugger.h"
 #include "link/link.h"
@@ -15,8 +17,9 @@ namespace {
 
 using namespace quarx;
 
+// Bad data comes as a composed message naming the line.
 bool DesignedStatus(Status s) {
-  return s == err::kOk || s == err::kUnknownFileFormat || s == err::kBadDataInFile;
+  return s == err::kOk || s == err::kUnknownFileFormat || s == err::kErrorText;
 }
 
 }  // namespace
@@ -34,18 +37,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Every line the decoder takes stays within one record.
   {
     std::FILE* file = std::fopen(path.c_str(), "rb");
-    HexLineReader reader(file);
+    FileLines reader(file, kHexLineLength);
     HexDecoder decoder;
     std::string text;
     while (reader.Next(text)) {
       FUZZ_CHECK(text.size() <= static_cast<std::size_t>(kHexLineLength), "line of %zu", text.size());
       HexLine decoded = decoder.Decode(text);
       FUZZ_CHECK(decoded.count >= 0 && decoded.count <= 255, "record of %d bytes", decoded.count);
+      if (decoded.kind == HexLine::Kind::kData)
+        FUZZ_CHECK(decoded.address + decoded.count <= 0x10000, "record past FFFF at %04X",
+                   decoded.address);
+      if (decoded.status == err::kBadDataInFile)
+        FUZZ_CHECK(!decoded.problem.empty(), "bad data without a reason");
     }
     std::fclose(file);
   }
 
   const Status status = ExecuteCommand(d, line.c_str());
   if (offset != " bogus(") FUZZ_CHECK(DesignedStatus(status), "Load gave %d", status);
+  if (status == err::kErrorText && offset != " bogus(")
+    FUZZ_CHECK(d.ErrorText.starts_with("Bad data in file at line ") ||
+                   d.ErrorText.starts_with("Cannot read "),
+               "Load said \"%s\"", d.ErrorText.c_str());
   return 0;
 }

@@ -7,7 +7,7 @@
 //   rest       the file
 //
 // Every line the reader gives, in text and in hex form, is compared with
-// the file cut at its line ends; the piece count likewise.  Then the file
+// the file cut at its line ends; the line count likewise.  Then the file
 // is shown with View and scrolled, searched and switched between the two
 // forms, which must not crash or hang.
 #include <cstddef>
@@ -28,7 +28,8 @@ namespace {
 using namespace quarx;
 
 // The text of line n (from 1) as the file holds it: CR dropped, TAB to
-// the next multiple of 8, at most 299 characters; false beyond the end.
+// the next multiple of 8, at most 299 characters; false beyond the end
+// (a final LF starts no line).
 bool ExpectedText(const std::string& file, std::uint32_t n, std::string& text) {
   std::size_t start = 0;
   for (std::uint32_t line = 1; line < n; ++line) {
@@ -36,6 +37,7 @@ bool ExpectedText(const std::string& file, std::uint32_t n, std::string& text) {
     if (lf == std::string::npos) return false;
     start = lf + 1;
   }
+  if (n > 1 && start == file.size()) return false;
   text.clear();
   for (std::size_t i = start; i < file.size() && file[i] != '\n'; ++i) {
     const char c = file[i];
@@ -74,13 +76,12 @@ std::string ExpectedHex(const std::string& file, std::uint32_t n, bool& exists) 
   return text;
 }
 
-std::uint32_t ExpectedPieces(const std::string& file) {
-  std::uint32_t pieces = 0;
-  int piece = 0;
+std::uint32_t ExpectedLines(const std::string& file) {
+  std::uint32_t lines = 0;
   for (char c : file)
-    if (++piece == LineReader::kMaxLine || c == '\n') ++pieces, piece = 0;
-  if (piece > 0) ++pieces;
-  return pieces == 0 ? 1 : pieces;
+    if (c == '\n') ++lines;
+  if (!file.empty() && file.back() != '\n') ++lines;
+  return lines == 0 ? 1 : lines;
 }
 
 constexpr int kViewerKeys[] = {
@@ -101,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::FILE* f = std::fopen(path.c_str(), "rb");
   LineReader reader;
   reader.Reset(f);
-  FUZZ_CHECK(reader.CountPieces() == ExpectedPieces(file), "piece count");
+  FUZZ_CHECK(reader.CountLines() == ExpectedLines(file), "line count");
   for (std::size_t i = 0; i < k; ++i) {
     const std::uint32_t n = data[1 + 2 * i] | data[2 + 2 * i] << 8;
     std::string expected;

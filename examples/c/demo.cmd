@@ -1,0 +1,3 @@
+Rem The C demo: names and lines from the compiler, then the source.
+@prog.cmd
+Mode 2

@@ -1,0 +1,139 @@
+#include "sio.h"
+
+namespace qxemu {
+
+void Sio::ChannelReset() {
+  a_ = Channel{};
+  fifo_.clear();
+  overrun_ = false;
+  tdr_.reset();
+  tx_armed_ = false;
+}
+
+void Sio::Control(Channel& channel, bool is_a, std::uint8_t value) {
+  std::uint8_t reg = channel.pointer;
+  channel.pointer = 0;
+  if (reg != 0) {
+    channel.wr[reg] = value;
+    return;
+  }
+  channel.wr[0] = value;
+  channel.pointer = value & 0x07;
+  if (!is_a) return;
+  switch ((value >> 3) & 0x07) {
+    case 3:  // channel reset
+      ChannelReset();
+      break;
+    case 5:  // reset the transmit interrupt until the next byte is sent
+      tx_armed_ = false;
+      break;
+    case 6:  // error reset
+      overrun_ = false;
+      break;
+    default:
+      break;
+  }
+}
+
+std::uint8_t Sio::Status(Channel& channel, bool is_a) {
+  std::uint8_t reg = channel.pointer;
+  channel.pointer = 0;
+  if (!is_a) return reg == 2 ? InterruptVector() : kTxEmpty | kDcd | kCts;
+  switch (reg) {
+    case 0:
+      return (fifo_.empty() ? 0 : kRxAvailable) | (tdr_ ? 0 : kTxEmpty) | kDcd | kCts;
+    case 1:
+      return (shifting_ || tdr_ ? 0 : kAllSent) | (overrun_ ? kOverrun : 0);
+    default:
+      return 0;
+  }
+}
+
+std::uint8_t Sio::In(std::uint8_t port) {
+  switch (std::uint8_t(port - base_)) {
+    case 0:
+      return Status(a_, true);
+    case 1: {
+      if (fifo_.empty()) return 0;
+      std::uint8_t byte = fifo_.front();
+      fifo_.pop_front();
+      return byte;
+    }
+    case 2:
+      return Status(b_, false);
+    default:
+      return 0;
+  }
+}
+
+void Sio::Out(std::uint8_t port, std::uint8_t value) {
+  switch (std::uint8_t(port - base_)) {
+    case 0:
+      Control(a_, true, value);
+      break;
+    case 1:
+      if (!(a_.wr[5] & 0x08)) return;  // transmitter off
+      tdr_ = value;
+      tx_armed_ = false;
+      Advance(now_);
+      break;
+    case 2:
+      Control(b_, false, value);
+      break;
+    default:
+      break;
+  }
+}
+
+void Sio::Advance(std::uint64_t now) {
+  now_ = now;
+  if (shifting_ && now >= shift_done_ && !sent_) {
+    sent_ = shifting_;
+    shifting_.reset();
+  }
+  if (!shifting_ && tdr_) {
+    shifting_ = tdr_;
+    tdr_.reset();
+    tx_armed_ = true;
+    shift_done_ = now + byte_cycles_;
+  }
+}
+
+void Sio::Receive(std::uint8_t byte) {
+  if (!(a_.wr[3] & 0x01)) return;  // receiver off
+  if (fifo_.size() == kFifo) {
+    fifo_.back() = byte;  // the chip overwrites its last byte and flags it
+    overrun_ = true;
+    return;
+  }
+  fifo_.push_back(byte);
+}
+
+std::optional<std::uint8_t> Sio::TakeSent() {
+  std::optional<std::uint8_t> byte = sent_;
+  sent_.reset();
+  if (byte) Advance(now_);
+  return byte;
+}
+
+bool Sio::RxInterrupt() const {
+  std::uint8_t mode = (a_.wr[1] >> 3) & 0x03;
+  return mode != 0 && (!fifo_.empty() || overrun_);
+}
+
+bool Sio::TxInterrupt() const { return (a_.wr[1] & 0x02) && tx_armed_ && !tdr_; }
+
+bool Sio::InterruptRequest() const { return RxInterrupt() || TxInterrupt(); }
+
+std::uint8_t Sio::InterruptVector() const {
+  std::uint8_t vector = b_.wr[2];
+  if (!(b_.wr[1] & 0x04)) return vector;  // status does not affect the vector
+  std::uint8_t condition = 0x03;          // no interrupt pending
+  if (RxInterrupt())
+    condition = 0x06;  // channel A, receive character available
+  else if (TxInterrupt())
+    condition = 0x04;  // channel A, transmit buffer empty
+  return static_cast<std::uint8_t>((vector & 0xF1) | (condition << 1));
+}
+
+}  // namespace qxemu
