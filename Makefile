@@ -1,10 +1,15 @@
 # Thin wrapper around CMake.
 BUILD ?= build
 JOBS  ?= $(shell nproc)
+# Most tests wait (on a pty, tmux, a board's time-outs) rather than compute:
+# ctest runs the soak's six sessions side by side whatever the number of
+# cores, and twice as many other tests as there are cores beside them.
+TEST_JOBS ?= $(shell echo $$(( $(JOBS) * 2 + 6 )))
 CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
+CTEST = cd $(BUILD) && ctest --output-on-failure --timeout 300 -j $(TEST_JOBS)
 
-.PHONY: all setup configure run demo demo-c test install clean
+.PHONY: all setup configure run demo demo-c test check install deb clean
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -26,11 +31,22 @@ demo: all
 demo-c: all
 	QUARX_BUILD=$(BUILD) examples/run c
 
+# Every test, the fault soak included.
 test: all
-	cd $(BUILD) && ctest --output-on-failure --timeout 300 -j $(JOBS)
+	$(CTEST)
+
+# Every test but the fault soak: the quick run for everyday work.
+check: all
+	$(CTEST) -LE soak
 
 install: all
 	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The Debian package, quarx_VERSION_ARCH.deb, in this directory.
+deb: all
+	rm -f $(BUILD)/quarx_*.deb quarx_*.deb
+	cd $(BUILD) && cpack -G DEB
+	mv -f $(BUILD)/quarx_*.deb .
 
 clean:
 	rm -rf $(BUILD)

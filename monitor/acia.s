@@ -17,13 +17,36 @@ acia_clock = 0x01
         .endif
 
         .globl  ser_init, ser_tx, ser_rx, ser_poll
+        .if     HOST_STOP
+        .globl  ser_run, ser_stop, ser_take
+        .endif
         .text
 ser_init:
         ld      a, 0x03                 ; master reset
         out     (ACIA_BASE), a
+ser_stop:
+        push    af
         ld      a, 0x10|acia_clock      ; 8N2, RTS low, no interrupts
         out     (ACIA_BASE), a
+        pop     af
         ret
+
+        .if     HOST_STOP
+; While the program runs, the receive interrupt.
+ser_run:
+        ld      a, 0x90|acia_clock
+        out     (ACIA_BASE), a
+        ret
+
+; A byte if one is waiting: C and the byte in A, else NC.
+ser_take:
+        in      a, (ACIA_BASE)
+        rrca
+        ret     nc
+        in      a, (ACIA_BASE+1)
+        scf
+        ret
+        .endif
 
 ; Sends A once the transmit register is empty; every register is kept.
 ser_tx: push    af

@@ -18,6 +18,12 @@
 ;              workspace and stack); the program must leave them alone
 ;   BREAK_RST  the RST vector used as the breakpoint instruction (30h by
 ;              default, leaving 38h to IM 1 interrupt handlers)
+;   HOST_STOP  1: while the program runs in interrupt mode 1 with interrupts
+;              on, the chip's receive interrupt brings in every byte from the
+;              host.  F0h (the host's stop request) stops the program with
+;              state 0Ch; other bytes are keys for the program, kept for its
+;              console routines.  Other interrupts go on to the program's
+;              handler in the RST 38h slot of the table.
 ;
 ; Every request is answered with the same function code; bytes that are not
 ; the start of a frame are dropped while the monitor listens.
@@ -25,14 +31,23 @@
         .include "options.inc"
 
         .globl  ser_init, ser_tx, ser_rx, ser_poll
+        .if     HOST_STOP
+        .globl  ser_run, ser_stop, ser_take
+        .endif
         .if     BANKED
         .globl  bank_pages, bank_map, bank_unmap
+        .endif
+        .if     Z180
+        .globl  z180_entry, z180_map, z180_unmap, z180_stop, reset, save_back
         .endif
 
         .text
 ; ---------------------------------------------------------------- page zero
 image:
-        .if     ROM_IMAGE
+        .if     Z180
+        push    af                      ; a trap comes here too: keep AF
+        jp      z180_entry
+        .elseif ROM_IMAGE
         di
         jp      reset
         .else
@@ -52,11 +67,20 @@ vectors:
         .org    image+0x30
         jp      ws_rst+15
         .org    image+0x38
+        .if     HOST_STOP
+        jp      host_int                ; the receive interrupt first
+        .else
         jp      ws_rst+18
+        .endif
         .org    image+0x40
         jp      ser_tx                  ; the console routines, at image+40h
+        .if     HOST_STOP
+        jp      con_in
+        jp      con_poll
+        .else
         jp      ser_rx
         jp      ser_poll
+        .endif
 ; The stop entries: each saves AF, reads IFF2 (LD A,I puts it in P/V) before
 ; anything can change it, and takes its stop state to the common save.
 rst08:  push    af
@@ -125,6 +149,7 @@ save_at:
         ld      (ws_hl), hl
         ld      hl, 0
 save:   ld      (ws_back), hl
+save_back:                              ; with ws_back already set (a trap)
         push    af
         pop     hl                      ; H: stop state, L: flags with P/V
         ld      a, h
@@ -160,6 +185,12 @@ save:   ld      (ws_back), hl
         ex      af, af'
         pop     hl
         ld      (ws_af2), hl
+        .if     HOST_STOP
+        call    ser_stop                ; the chip is the monitor's again
+        .endif
+        .if     Z180
+        call    z180_stop               ; PG from the MMU
+        .endif
         ld      a, 0xfa                 ; the stop frame: the register block
         ld      hl, ws_block
         ld      b, 28
@@ -180,6 +211,18 @@ reset:
         ld      a, 1
         out     (c), a
         .endif
+        .if     Z180                    ; likewise the MMU, which at reset
+        ld      a, 0xc0                 ; shows flash everywhere
+        out0    (0x3f), a               ; ICR: the internal I/O to C0h
+        ld      a, 0xf8
+        out0    (0xc0+0x3a), a          ; CBAR: bank area from 8000h, common area 1 from F000h
+        ld      a, 0xf0
+        out0    (0xc0+0x38), a          ; CBR: common area 1 at physical FF000h
+        ld      a, 0x78
+        out0    (0xc0+0x39), a          ; BBR: the bank area at physical 80000h
+        ld      a, ws_marked
+        ld      (ws_mark), a
+        .endif
         ld      sp, ws_stack
         ld      a, 1
         ld      (ws_inmon), a
@@ -197,6 +240,11 @@ reset:
         ld      de, ws_rst
         ld      bc, 21
         ldir
+        .if     HOST_STOP
+        xor     a
+        ld      (ws_kput), a
+        ld      (ws_kget), a
+        .endif
         ld      hl, ws_block            ; registers: all 0, state RESET
         ld      b, 28
 1:      ld      (hl), 0
@@ -205,6 +253,9 @@ reset:
         .if     BANKED
         ld      a, (bank_pages+2)       ; the window's page
         ld      (ws_pg), a
+        .endif
+        .if     Z180
+        call    z180_stop
         .endif
         call    ser_init
 
@@ -369,7 +420,11 @@ port_out:
 ; RUN: every register back, the interrupt state included, and on at PC.
 ; The PC and AF go onto the program's own stack, just below its SP, where
 ; the stop that brought the monitor in had put them.
-run:    call    unmap                   ; the window shows the program's PG
+run:
+        .if     HOST_STOP
+        call    ser_run                 ; the host's bytes by interrupt
+        .endif
+        call    unmap                   ; the window shows the program's PG
         ld      sp, (ws_sp)
         ld      hl, (ws_pc)
         push    hl
@@ -410,12 +465,16 @@ map_request:
 map_page:
         .if     BANKED
         jp      bank_map
+        .elseif Z180
+        jp      z180_map
         .else
         ret
         .endif
 unmap:
         .if     BANKED
         jp      bank_unmap
+        .elseif Z180
+        jp      z180_unmap
         .else
         ret
         .endif
@@ -493,6 +552,105 @@ send_frame:
         ld      a, c
         neg
         jp      ser_tx
+
+        .if     HOST_STOP
+; ------------------------------------------------------- the host's stop
+; The IM 1 interrupt while the program runs.  A byte from the host is taken
+; here: F0h stops the program where it was, any other is kept as a key.
+; Without a byte, the interrupt (or an RST 38h) is the program's.
+host_int:
+        push    af
+        call    ser_take                ; C: a byte in A
+        jr      nc, 2f
+        cp      0xf0
+        jr      z, 3f
+        push    hl
+        push    de
+        ld      hl, ws_kput
+        ld      e, (hl)
+        ld      d, a
+        ld      a, e
+        inc     a
+        and     3
+        ld      hl, ws_kget
+        cp      (hl)
+        jr      z, 1f                   ; four keys waiting: this one is lost
+        ld      (ws_kput), a
+        ld      a, d
+        ld      d, 0
+        ld      hl, ws_kbuf
+        add     hl, de
+        ld      (hl), a
+1:      pop     de
+        pop     hl
+        pop     af
+        ei
+        reti
+2:      pop     af
+        jp      ws_rst+18
+; The interrupt was accepted, so interrupts were on: 0Ch has even parity,
+; which puts the P/V flag that save reads as IFF2 at 1.
+3:      ld      a, 0x0c
+        or      a
+        jp      save_at
+
+; con_poll: NZ when a key is waiting, kept or in the chip.
+con_poll:
+        push    hl
+        ld      hl, ws_kget
+        ld      a, (ws_kput)
+        sub     (hl)
+        pop     hl
+        ret     nz
+        jp      ser_poll
+
+; con_in: waits for a key, kept or from the chip.
+con_in:
+1:      call    con_take
+        ret     c
+        jr      1b
+
+; con_take: a kept key, else one from the chip with the interrupt held off
+; meanwhile; C when one came, in A.
+con_take:
+        push    hl
+        ld      hl, ws_kget
+        ld      a, (ws_kput)
+        cp      (hl)
+        jr      z, 2f
+        push    de
+        ld      e, (hl)
+        ld      d, 0
+        ld      a, e
+        inc     a
+        and     3
+        ld      (hl), a
+        ld      hl, ws_kbuf
+        add     hl, de
+        ld      a, (hl)
+        pop     de
+        pop     hl
+        scf
+        ret
+2:      pop     hl
+        ld      a, i                    ; P/V: whether interrupts are on
+        di
+        push    af
+        call    ser_take
+        ld      (ws_ktmp), a
+        jr      nc, 3f
+        pop     af
+        jp      po, 4f
+        ei
+4:      ld      a, (ws_ktmp)
+        scf
+        ret
+3:      pop     af
+        jp      po, 5f
+        ei
+5:      or      a                       ; NC
+        ret
+        .endif
 
 ; ------------------------------------------------------------ the tables
 ; The RST table's defaults: every RST stops with its own state, and the

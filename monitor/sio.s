@@ -11,6 +11,9 @@ sio_ctrl = SIO_BASE
 sio_data = SIO_BASE+1
 
         .globl  ser_init, ser_tx, ser_rx, ser_poll
+        .if     HOST_STOP
+        .globl  ser_run, ser_stop, ser_take
+        .endif
         .text
 ser_init:
         ld      hl, sio_setup
@@ -25,6 +28,35 @@ sio_setup:
         .byte   5, 0xea                 ; WR5: DTR, 8 bits, transmitter on, RTS
         .byte   1, 0x00                 ; WR1: no interrupts
 sio_setup_end:
+
+        .if     HOST_STOP
+; While the program runs, an interrupt on every received character.
+ser_run:
+        ld      a, 1
+        out     (sio_ctrl), a
+        ld      a, 0x18
+        out     (sio_ctrl), a
+        ret
+
+; The interrupt off again; every register is kept.
+ser_stop:
+        push    af
+        ld      a, 1
+        out     (sio_ctrl), a
+        xor     a
+        out     (sio_ctrl), a
+        pop     af
+        ret
+
+; A byte if one is waiting: C and the byte in A, else NC.
+ser_take:
+        in      a, (sio_ctrl)
+        rrca
+        ret     nc
+        in      a, (sio_data)
+        scf
+        ret
+        .endif
 
 ; Sends A once the transmit buffer is empty; every register is kept.
 ser_tx: push    af

@@ -93,5 +93,6 @@ Status CmdWatch(Debugger& d, const char* args);
 
 // Processor module.
 Status CmdFoo(Debugger& d, const char* args);
+Status CmdCpu(Debugger& d, const char* args);
 
 }  // namespace quarx

@@ -20,14 +20,17 @@ constexpr const char* kConfigurationKeywords[] = {
     "Define",    "DEF",        "Defbase",    "DEFB",     "Delay",         "Lines",
     "CaptureSpec", "LoadSpec", "PlaySpec",   "ViewSpec", "TraceSpec",     "MainColor",
     "MainHighlight", "MainSelect", "MenuColor", "MenuHighlight", "MenuSelect", "Rem",
-    "Show",
+    "Show",      "CPU",
 };
 
 CommandHandler ConfigurationHandler(const char* keyword, int length) {
   for (const char* k : kConfigurationKeywords) {
     if (!SameKeyword(k, keyword, length)) continue;
-    int index = FindKeyword(k, static_cast<int>(std::strlen(k)), MainCommands);
-    return index < 0 ? nullptr : MainCommands[index].handler;
+    for (const CommandEntry* table : {ProcessorCommands, MainCommands}) {
+      const int index = FindKeyword(k, static_cast<int>(std::strlen(k)), table);
+      if (index >= 0) return table[index].handler;
+    }
+    return nullptr;
   }
   return nullptr;
 }

@@ -18,6 +18,7 @@
 #include "expr/nexpr.h"
 #include "link/link.h"
 #include "ui/window_system.h"
+#include "z80/disassembler.h"
 #include "z80/register_table.h"
 
 extern char** environ;
@@ -109,6 +110,7 @@ Status CmdVersion(Debugger& d, const char*) {
   wprintf(d.DataWindow, "\n  Breakpoint length %i, value %02X (%02X %02X %02X)",
           link.BreakpointLength, b[0], b[1], b[2], b[3]);
   wprintf(d.DataWindow, "\n  Memory Mapped from %04X to %04X", link.MappedLow, link.MappedHigh);
+  wprintf(d.DataWindow, "\n  %s", d.dis().ReadsForText().c_str());
   if (link.ProcessorType != ModuleProcessorType) {
     wprintf(d.DataWindow, "\nTarget type does not match Quarx type");
     d.ui().Beep();

@@ -7,6 +7,7 @@
 
 #include "core/debugger.h"
 #include "core/function_keys.h"
+#include "memory/watches.h"
 #include "source/viewer.h"
 #include "source/viewer_rows.h"
 #include "ui/window_system.h"
@@ -148,6 +149,7 @@ Status LayoutScreen(Debugger& d) {
   const std::string rule(columns, '\xC4');
   wprintf(d.ViewerStatusWindow, "\r%s", rule.c_str());
   wprintf(d.StatusWindow, "\r%s", rule.c_str());
+  d.watches().ScreenLaidOut();
   DrawBars(d);
   return err::kOk;
 }

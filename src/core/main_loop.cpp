@@ -11,6 +11,7 @@
 #include "core/function_keys.h"
 #include "core/layout.h"
 #include "core/startup.h"
+#include "core/termination.h"
 #include "expr/symbol_table.h"
 #include "link/break_flag.h"
 #include "link/link.h"
@@ -134,7 +135,7 @@ void MainLoop(Debugger& d) {
     ShowPrompt(d);
     bool fromFile = false;
     if (files.Playing()) {
-      if (BreakFlag) {
+      if (StopRequested(d)) {
         d.PendingError = err::kAborted;
         d.CommandBuffer[0] = '\0';
       } else if (files.ReadLine(d.CommandBuffer, sizeof d.CommandBuffer)) {

@@ -13,6 +13,7 @@
 #include "run/trace.h"
 #include "source/viewer.h"
 #include "ui/keys.h"
+#include "z80/disassembler.h"
 
 namespace quarx {
 namespace {
@@ -37,6 +38,9 @@ enum class Mark {
   kViewSource,
   kViewMixed,
   kViewInstructions,
+  kCpuZ80,
+  kCpuZ180,
+  kCpuAuto,
 };
 
 bool IsBullet(Mark m) { return m >= Mark::kAscii; }
@@ -56,6 +60,9 @@ bool MarkOn(Debugger& d, Mark m) {
     case Mark::kViewSource: return d.viewer().ViewMode == kViewSource;
     case Mark::kViewMixed: return d.viewer().ViewMode == kViewMixed;
     case Mark::kViewInstructions: return d.viewer().ViewMode == kViewInstructions;
+    case Mark::kCpuZ80: return d.dis().ChosenCpu() == Cpu::kZ80;
+    case Mark::kCpuZ180: return d.dis().ChosenCpu() == Cpu::kZ180;
+    case Mark::kCpuAuto: return d.dis().ChosenCpu() == Cpu::kEither;
   }
   return false;
 }
@@ -176,6 +183,10 @@ const Entry kOptionsMenu[] = {
     {nullptr, 0, nullptr, nullptr},
     {" Comm Port...", 'P', DIALOG(CommPortDialog), nullptr},
     {" Show Comm", 'w', Keyword, "Show", Mark::kShowComm},
+    {nullptr, 0, nullptr, nullptr},
+    {" CPU Z80", '8', Keyword, "CPU Z80", Mark::kCpuZ80},
+    {" CPU Z180", '1', Keyword, "CPU Z180", Mark::kCpuZ180},
+    {" CPU From Target", 'T', Keyword, "CPU Auto", Mark::kCpuAuto},
 };
 
 #undef PROMPT

@@ -5,6 +5,7 @@
 #include <climits>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 
 #include "core/allocator.h"
 #include "core/command_files.h"
@@ -32,6 +33,15 @@ std::string ExecutableDirectory(const char* argv0) {
   std::string exe = n > 0 ? std::string(path, static_cast<std::size_t>(n)) : argv0;
   std::size_t slash = exe.rfind('/');
   return slash == std::string::npos ? "." : exe.substr(0, slash);
+}
+
+// Beside the program, as in the build tree, then where it is installed.
+std::string FindHelpFile(const std::string& programDirectory) {
+  const std::string installed =
+      (std::filesystem::path(programDirectory) / "../share/quarx").lexically_normal().string();
+  for (const std::string& directory : {programDirectory, installed})
+    if (std::string path = FindProgramFile(directory, "QUARX.HLP"); !path.empty()) return path;
+  return programDirectory + "/QUARX.HLP";
 }
 
 // Commands run when the loop ends so every table is released before the
@@ -81,8 +91,7 @@ int RunDebugger(int argc, char** argv, const ConsoleOpener& openConsole) {
   std::printf("\nQuarx: remote debugger version 2.5.  %s", ProcessorVersionText);
   d.ProgramDirectory = ExecutableDirectory(argc > 0 ? argv[0] : "quarx");
   if (!ReadConfiguration(d, d.ProgramDirectory, stdout)) return 1;
-  d.HelpFilePath = FindProgramFile(d.ProgramDirectory, "QUARX.HLP");
-  if (d.HelpFilePath.empty()) d.HelpFilePath = d.ProgramDirectory + "/QUARX.HLP";
+  d.HelpFilePath = FindHelpFile(d.ProgramDirectory);
   if (!TakeOptions(d, argc, argv, stdout)) return 1;
 
   Link& link = d.link();

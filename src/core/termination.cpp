@@ -1,8 +1,11 @@
 #include "core/termination.h"
 
+#include <poll.h>
 #include <signal.h>
 
+#include "core/debugger.h"
 #include "link/break_flag.h"
+#include "ui/window_system.h"
 
 namespace quarx {
 
@@ -15,6 +18,14 @@ void OnTerminate(int signal) {
   BreakFlag = 1;
 }
 
+// Asks for no events: poll() still reports a hung-up or closed descriptor,
+// and keys typed ahead stay unread.
+bool HungUp(int fd) {
+  if (fd < 0) return false;
+  pollfd p{fd, 0, 0};
+  return poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
 }  // namespace
 
 void InstallTerminationHandlers() {
@@ -24,6 +35,11 @@ void InstallTerminationHandlers() {
   action.sa_flags = 0;
   sigaction(SIGTERM, &action, nullptr);
   sigaction(SIGHUP, &action, nullptr);
+}
+
+bool StopRequested(Debugger& d) {
+  if (!BreakFlag && HungUp(d.ui().console().InputFd())) raise(SIGHUP);
+  return BreakFlag != 0;
 }
 
 }  // namespace quarx

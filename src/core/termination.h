@@ -3,8 +3,18 @@
 
 namespace quarx {
 
+class Debugger;
+
 // Installs handlers that set TerminateFlag and BreakFlag.  They do not
 // restart interrupted waits, so a blocked poll() returns at once.
 void InstallTerminationHandlers();
+
+// True when the command under way must stop: Ctrl-C or a termination
+// signal came, or the terminal has hung up.  Long commands ask between
+// records and blocks.  They read no keys meanwhile, and a program that does
+// not lead its terminal's session is sent no signal when the terminal goes
+// (its shell may ignore the hang-up), so a hang-up is looked for here and
+// raised as SIGHUP, as reading the terminal's input would.
+bool StopRequested(Debugger& d);
 
 }  // namespace quarx

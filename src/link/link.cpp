@@ -41,6 +41,7 @@ Status Link::LinkOpen(int port, unsigned baud, std::string* reason) {
   BreakpointLength = 1;
   BreakpointBytes = {};
   MappedLow = MappedHigh = 0;
+  TargetCpu = Cpu::kEither;
 
   if (port == 0) {
     auto simulation = SimulationTarget::Create(d_);
@@ -88,7 +89,9 @@ std::string Link::TakeTargetInfo(const std::uint8_t* info, int length) {
   BreakpointLength = b[7];
   for (int i = 0; i < std::min(BreakpointLength, 4); ++i) BreakpointBytes[i] = b[8 + i];
   const char* name = reinterpret_cast<const char*>(b + 8 + BreakpointLength);
-  return std::string(name, strnlen(name, sizeof b - 8 - BreakpointLength));
+  std::string text(name, strnlen(name, sizeof b - 8 - BreakpointLength));
+  TargetCpu = CpuNamedIn(text);
+  return text;
 }
 
 Status Link::Transact(int attempts) {

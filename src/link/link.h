@@ -16,6 +16,7 @@
 #include "link/breakpoint_record.h"
 #include "link/frame.h"
 #include "link/target_address.h"
+#include "z80/cpu.h"
 #include "z80/register_table.h"
 
 namespace quarx {
@@ -43,6 +44,8 @@ class Link {
   std::array<std::uint8_t, 4> BreakpointBytes{};
   std::uint16_t MappedLow = 0;
   std::uint16_t MappedHigh = 0;
+  // The processor the target's name names (kEither: none).
+  Cpu TargetCpu = Cpu::kEither;
 
   // True when the target has a mapped window and the offset lies in it.
   bool OffsetMapped(std::uint16_t offset) const {

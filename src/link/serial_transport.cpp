@@ -68,8 +68,11 @@ Status SerialTransport::Exchange(const Frame& request, Frame& reply, int attempt
     ui.GetKey();
     WindowClose(comm);
   }
+  // On a line of its own: the line the cursor is on may hold the program's
+  // last words.
   if (runTicks_ > kSilenceLimit)
-    wprintf(d_.DataWindow, "\rElapsed run time: %5lu seconds",
+    wprintf(d_.DataWindow, "%cElapsed run time: %5lu seconds",
+            d_.DataWindow.cursorColumn != 0 ? '\n' : '\r',
             static_cast<unsigned long>(runTicks_) * 10 / 182);
   if (wroteCommandWindow_) DrawBars(d_);
   ui.MouseShow();
@@ -250,10 +253,13 @@ void SerialTransport::ShowByte(TextWindow* comm, std::uint8_t byte) {
 }
 
 // A byte of the target program's console output: into the capture file,
-// then onto DataWindow as a terminal would show it.
+// then onto DataWindow as a terminal would show it.  When the debugger
+// wrote there since the program's last byte, the program's text starts on
+// a line of its own rather than after the debugger's message.
 void SerialTransport::ConsoleOutput(std::uint8_t byte) {
   CaptureConsoleByte(d_, byte);
   TextWindow& w = d_.DataWindow;
+  if ((!wroteConsole_ || w.writes != consoleWrites_) && w.cursorColumn != 0) wprintf(w, "\n");
   if (byte == '\r') {
     w.cursorColumn = 0;
   } else if (byte == 7) {
@@ -262,6 +268,8 @@ void SerialTransport::ConsoleOutput(std::uint8_t byte) {
     wprintf(w, "%c", byte);
     if (w.cursorColumn >= w.width) wprintf(w, "\n");
   }
+  wroteConsole_ = true;
+  consoleWrites_ = w.writes;
   d_.ui().ScreenSetCursor(w.top + w.cursorRow, w.left + w.cursorColumn);
   d_.ui().FlushSometimes();
 }

@@ -55,6 +55,9 @@ class SerialTransport : public Transport {
   std::uint32_t runStart_ = 0;
   std::uint32_t runTicks_ = 0;
   bool wroteCommandWindow_ = false;
+  // DataWindow's write count after the program's last console byte.
+  bool wroteConsole_ = false;
+  std::uint32_t consoleWrites_ = 0;
 };
 
 }  // namespace quarx

@@ -3,8 +3,8 @@
 
 #include "core/commands.h"
 #include "core/debugger.h"
+#include "core/termination.h"
 #include "expr/nexpr.h"
-#include "link/break_flag.h"
 #include "link/link.h"
 #include "memory/memory_commands.h"
 #include "ui/window_system.h"
@@ -23,8 +23,10 @@ Status CmdChecksum(Debugger& d, const char* args) {
   const unsigned block = static_cast<unsigned>(std::max(1, d.link().BufferSize));
   std::vector<std::uint8_t>& buffer = d.memory().TransferBuffer(static_cast<int>(block));
   std::uint16_t sum = 0;
+  // The progress text overwrites itself on a line of its own.
+  if (length > 0) wprintf(d.DataWindow, "\n");
   for (unsigned remaining = length; remaining > 0;) {
-    if (BreakFlag) return err::kAborted;
+    if (StopRequested(d)) return err::kAborted;
     wprintf(d.DataWindow, "\rReading data from address %04X", address.offset);
     d.ui().FlushSometimes();
     unsigned n = std::min(remaining, block);

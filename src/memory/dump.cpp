@@ -4,8 +4,8 @@
 
 #include "core/commands.h"
 #include "core/debugger.h"
+#include "core/termination.h"
 #include "expr/nexpr.h"
-#include "link/break_flag.h"
 #include "link/link.h"
 #include "memory/capture.h"
 #include "memory/memory_commands.h"
@@ -54,7 +54,7 @@ Status CmdDump(Debugger& d, const char* args) {
   d.capture().Write("\n");
   std::uint8_t bytes[kDumpLineBytes];
   for (unsigned remaining = m.DumpLength; remaining > 0;) {
-    if (BreakFlag) return err::kAborted;
+    if (StopRequested(d)) return err::kAborted;
     int n = static_cast<int>(std::min<unsigned>(remaining, kDumpLineBytes));
     Status status = d.link().ReadTargetMemory(bytes, n, m.DumpAddress);
     if (status != err::kOk) return status;

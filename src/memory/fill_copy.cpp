@@ -1,13 +1,14 @@
 // Fill address length value, and Copy source length destination.  Both
 // move the largest block a write frame carries (BufferSize - 3 bytes, the
-// other three carry the address) and show the block being written.
+// other three carry the address) and show the block being written, on a
+// line of their own below what the data window showed.
 #include <algorithm>
 #include <cstring>
 
 #include "core/commands.h"
 #include "core/debugger.h"
+#include "core/termination.h"
 #include "expr/nexpr.h"
-#include "link/break_flag.h"
 #include "link/link.h"
 #include "memory/memory_commands.h"
 #include "ui/window_system.h"
@@ -42,8 +43,9 @@ Status CmdFill(Debugger& d, const char* args) {
   const unsigned block = WriteBlock(d);
   std::vector<std::uint8_t>& buffer = d.memory().TransferBuffer(static_cast<int>(block));
   std::fill(buffer.begin(), buffer.end(), static_cast<std::uint8_t>(value));
+  if (length > 0) wprintf(d.DataWindow, "\n");
   for (unsigned remaining = length; remaining > 0;) {
-    if (BreakFlag) return err::kAborted;
+    if (StopRequested(d)) return err::kAborted;
     ShowWriting(d, address);
     unsigned n = std::min(remaining, block);
     status = d.link().WriteTargetMemory(buffer.data(), n, address);
@@ -68,8 +70,9 @@ Status CmdCopy(Debugger& d, const char* args) {
 
   const unsigned block = WriteBlock(d);
   std::vector<std::uint8_t>& buffer = d.memory().TransferBuffer(static_cast<int>(block));
+  if (length > 0) wprintf(d.DataWindow, "\n");
   for (unsigned remaining = length; remaining > 0;) {
-    if (BreakFlag) return err::kAborted;
+    if (StopRequested(d)) return err::kAborted;
     unsigned n = std::min(remaining, block);
     status = d.link().ReadTargetMemory(buffer.data(), n, source);
     if (status != err::kOk) return status;

@@ -8,6 +8,7 @@
 #include "core/debugger.h"
 #include "core/dialogs.h"
 #include "core/file_lines.h"
+#include "core/termination.h"
 #include "expr/nexpr.h"
 #include "link/break_flag.h"
 #include "link/link.h"
@@ -103,7 +104,7 @@ Status CmdLoad(Debugger& d, const char* args) {
   std::string line;
   Status result = err::kOk;
   for (;;) {
-    if (BreakFlag) return err::kAborted;
+    if (StopRequested(d)) return err::kAborted;
     if (!reader.Next(line)) break;
     const HexLine decoded = Decoded(decoder, reader, line);
     if (!Apply(d, decoded, base, &result))

@@ -11,6 +11,7 @@
 #include "core/debugger.h"
 #include "core/dialogs.h"
 #include "core/replacing_file.h"
+#include "core/termination.h"
 #include "expr/nexpr.h"
 #include "link/break_flag.h"
 #include "link/link.h"
@@ -24,7 +25,7 @@ namespace {
 Status WriteRecords(Debugger& d, std::FILE* file, TargetAddress address, unsigned length) {
   std::uint8_t bytes[kSaveRecordBytes];
   while (length > 0) {
-    if (BreakFlag) return err::kAborted;
+    if (StopRequested(d)) return err::kAborted;
     const unsigned toTop = 0x10000u - address.offset;
     int n = static_cast<int>(std::min({length, toTop, static_cast<unsigned>(kSaveRecordBytes)}));
     Status status = d.link().ReadTargetMemory(bytes, n, address);

@@ -1,6 +1,8 @@
 #include "memory/watches.h"
 
+#include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "core/debugger.h"
 #include "core/dispatcher.h"
@@ -59,37 +61,48 @@ void BlankRegisterRows(Debugger& d) {
 
 int Watches::ElementSize(char format) { return format >= 'a' && format <= 'z' ? 1 : 2; }
 
-void Watches::ShowOne(int index, const std::uint8_t* data, int size, bool& firstData,
-                      bool& firstRegister) {
+// The label and the element texts of a watch, as the data window shows
+// them.  A character element is the byte itself.
+WatchPane::Entry Watches::DataEntry(int index, const std::uint8_t* data, int size) {
   const WatchRecord& r = WatchTable[index];
-  const bool inRegisters = r.window == 'r';
-  TextWindow& w = inRegisters ? d_.RegisterWindow : d_.DataWindow;
-  const int textEnd = d_.regs().RegisterTextEnd;
-  char prefix;
-  if (inRegisters) {
-    WindowGoto(w, textEnd, firstRegister ? 0 : 1);
-    firstRegister = false;
-    prefix = ' ';
-  } else {
-    if (firstData) WindowGoto(w, 0, 0);
-    prefix = firstData ? '\r' : '\n';
-    firstData = false;
+  WatchPane::Entry entry;
+  char text[kMaxSymbolicText + 16];
+  std::snprintf(text, sizeof text, "%2i) %s = ", index + 1, SymbolicName(r.address).c_str());
+  entry.label = text;
+  const int element = ElementSize(r.format);
+  for (int at = 0; at + element <= size; at += element) {
+    if (FormatOf(r.format).letter == 'c') {
+      entry.elements.emplace_back(1, static_cast<char>(data[at]));
+      continue;
+    }
+    FormatElement(r.format, data + at, text, sizeof text);
+    entry.elements.emplace_back(text);
   }
+  return entry;
+}
+
+std::string Watches::SymbolicName(TargetAddress address) {
   char name[kMaxSymbolicText + 1] = {};
   d_.symbols().SymbolOutput = name;
-  d_.symbols().AppendSymbolicAddress(false, r.address);
-  wprintf(w, "%c%2i) %s = ", prefix, index + 1, name);
+  d_.symbols().AppendSymbolicAddress(false, address);
+  return name;
+}
+
+// Beside the registers: the first watch's label on row 0, every later one
+// on row 1; a value that does not fit moves to row 1, one column in.
+void Watches::ShowInRegisters(int index, const std::uint8_t* data, int size, bool& first) {
+  const WatchRecord& r = WatchTable[index];
+  TextWindow& w = d_.RegisterWindow;
+  const int textEnd = d_.regs().RegisterTextEnd;
+  WindowGoto(w, textEnd, first ? 0 : 1);
+  first = false;
+  wprintf(w, " %2i) %s = ", index + 1, SymbolicName(r.address).c_str());
 
   const int element = ElementSize(r.format);
   for (int at = 0; at + element <= size; at += element) {
     char text[16];
     const int length = FormatElement(r.format, data + at, text, sizeof text);
-    if (w.width - length < w.cursorColumn) {
-      if (inRegisters)
-        WindowGoto(w, textEnd + 1, 1);
-      else
-        wprintf(w, "\n  ");
-    }
+    if (w.width - length < w.cursorColumn) WindowGoto(w, textEnd + 1, 1);
     if (FormatOf(r.format).letter == 'c')
       wprintf(w, "%c", data[at]);
     else
@@ -111,7 +124,8 @@ int Watches::ShowWatches(int mode) {
   }
   const bool show = mode & watch::kShow;
   if (show) BlankRegisterRows(d_);
-  bool firstData = true, firstRegister = true;
+  bool firstRegister = true;
+  std::vector<WatchPane::Entry> inData;
   int total = 0;
   for (int i = 0; i < kMaxWatches; ++i) {
     const WatchRecord& r = WatchTable[i];
@@ -123,13 +137,11 @@ int Watches::ShowWatches(int mode) {
     std::uint8_t data[255 * 2] = {};
     if (mode & watch::kReadTarget) d_.link().ReadTargetMemory(data, size, r.address);
     if (mode & watch::kReadTrace) trace.ReadBytes(data, size);
-    if (show) ShowOne(i, data, size, firstData, firstRegister);
+    if (show && r.window == 'r') ShowInRegisters(i, data, size, firstRegister);
+    if (show && r.window != 'r') inData.push_back(DataEntry(i, data, size));
     if (mode & watch::kWriteTrace) trace.WriteBytes(data, size);
   }
-  if (show && !firstData) {
-    TextWindow& w = d_.DataWindow;
-    while (w.cursorRow + 1 < w.height) wprintf(w, "\n");
-  }
+  if (show) pane_.Show(std::move(inData));
   return total;
 }
 

@@ -7,9 +7,11 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "core/status.h"
 #include "link/target_address.h"
+#include "memory/watch_pane.h"
 
 namespace quarx {
 
@@ -39,7 +41,7 @@ class Watches {
   static constexpr int kTableBytes = kMaxWatches * kRecordBytes;  // 120
   static constexpr int kMaxWatchBytes = 128;
 
-  explicit Watches(Debugger& d) : d_(d) {}
+  explicit Watches(Debugger& d) : d_(d), pane_(d) {}
 
   // Reads, shows and moves watch data as the flags say; returns the total
   // data size of the used records (kTableBytes for the table transfers).
@@ -61,16 +63,23 @@ class Watches {
   // Element size of a format letter: lower case 1, anything else 2.
   static int ElementSize(char format);
 
+  // The rows the data-window watches take above the data window.
+  const WatchPane& pane() const { return pane_; }
+  // The screen was laid out again: the watches take their rows again.
+  void ScreenLaidOut() { pane_.LaidOut(); }
+
   std::array<WatchRecord, kMaxWatches> WatchTable{};
 
  private:
   // A watch changed: a running trace no longer matches the table it
   // recorded at its start, so it ends; then the watches are shown.
   Status Changed();
-  void ShowOne(int index, const std::uint8_t* data, int size, bool& firstData,
-               bool& firstRegister);
+  WatchPane::Entry DataEntry(int index, const std::uint8_t* data, int size);
+  void ShowInRegisters(int index, const std::uint8_t* data, int size, bool& first);
+  std::string SymbolicName(TargetAddress address);
 
   Debugger& d_;
+  WatchPane pane_;
 };
 
 Status CmdWatch(Debugger& d, const char* args);

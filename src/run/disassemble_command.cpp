@@ -6,8 +6,8 @@
 
 #include "core/commands.h"
 #include "core/debugger.h"
+#include "core/termination.h"
 #include "expr/nexpr.h"
-#include "link/break_flag.h"
 #include "source/viewer_rows.h"
 #include "z80/disassembler.h"
 
@@ -86,7 +86,7 @@ Status CmdDisassemble(Debugger& d, const char* args) {
     const Status status = walk.Compose();
     const auto pageBytes = static_cast<std::uint16_t>(rows.ViewAddress.offset - pageStart);
     covered += pageBytes;
-    const bool aborted = BreakFlag != 0;
+    const bool aborted = StopRequested(d);
     if (status >= 0 && !aborted && covered < count && pageBytes != 0) continue;
     walk.Draw(!first);
     if (status < 0) return status;

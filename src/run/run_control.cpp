@@ -4,8 +4,8 @@
 
 #include "core/debugger.h"
 #include "core/dispatcher.h"
+#include "core/termination.h"
 #include "expr/nexpr.h"
-#include "link/break_flag.h"
 #include "link/link.h"
 #include "memory/watches.h"
 #include "run/arguments.h"
@@ -62,7 +62,9 @@ Status RunControl::StepInstruction(FollowMode follow) {
   NormalizeAddress(d_, next);
   step_[0] = BreakpointRecord{};
   step_[0].address = next;
-  int count = 1;
+  // Nothing runs after an instruction the CPU traps on (which has no
+  // branch target either): the trap's handler stops the target.
+  int count = dis.decoder().Traps ? 0 : 1;
   const std::optional<std::uint16_t> target = dis.BranchTarget();
   if (target && *target != next.offset) {
     const std::uint16_t branch = *target;
@@ -125,7 +127,7 @@ Status RunControl::ReturnToActivation(TargetAddress next, std::uint16_t sp) {
   Registers& regs = d_.regs();
   while (regs.StopState == kStopAtBreakpoint && regs.CurrentPC == next &&
          regs.Word(reg::kSP) < sp) {
-    if (BreakFlag) return err::kOk;
+    if (StopRequested(d_)) return err::kOk;
     if (Status status = StepInstruction(FollowInto); status != err::kOk) return status;
     if (regs.StopState != kStopAtBreakpoint) return err::kOk;
     step_[0] = BreakpointRecord{};
@@ -175,7 +177,9 @@ Status RunControl::StepRepeat(FollowMode follow) {
     if (status != err::kOk) break;
     status = d_.trace().TraceRecord(watch::kReadTarget);
     if (status != err::kOk || follow == FollowInto) break;
-    if (BreakFlag) {
+    // A stop of the target's own (a HALT, a trap) ends the walk as well.
+    if (d_.regs().StopState != kStopAtBreakpoint) break;
+    if (StopRequested(d_)) {
       status = err::kAborted;
       break;
     }
@@ -198,7 +202,7 @@ Status RunControl::GoTraced() {
       return status;
     if (regs.StopState != kStopAtBreakpoint) return err::kOk;
     if (d_.breakpoints().FindBreakpoint(regs.CurrentPC) >= 0) return err::kOk;
-    if (BreakFlag) return err::kOk;
+    if (StopRequested(d_)) return err::kOk;
     if (d_.PendingError != err::kOk) return err::kOk;
   }
 }

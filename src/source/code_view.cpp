@@ -111,6 +111,9 @@ void Viewer::ShowCodeAt(TargetAddress& address, int startRow) {
         if (!sourceOnly || shown.Add(file, line + k)) DrawSourceLine(file, ++row, line + k);
     }
   }
+  // A page from the top that shows no line of the file view's source file
+  // leaves its title and scroll bar describing nothing on screen.
+  if (!statusWritten && ViewWindowRef == &d_.ViewerWindow) NoView();
   DrawScrollBar();
   address = a;
   if (startRow == 0) codePage_ = true;

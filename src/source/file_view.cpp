@@ -4,7 +4,9 @@
 // File text, file names and symbol names never go through wprintf's
 // formatting buffer: they are written as plain cells, so no file can reach
 // its length limit and no byte of a file is taken for a colour marker.
+#include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -30,6 +32,14 @@ void PutText(TextWindow& w, const std::string& text) {
   PutPlainText(w, text.data(), static_cast<int>(text.size()));
 }
 
+// A file name in at most room characters: a long one keeps its end, the
+// file's own name, after "...".
+std::string FittedName(const std::string& name, int room) {
+  if (static_cast<int>(name.size()) <= room) return name;
+  if (room <= 3) return std::string(std::max(room, 0), '.');
+  return "..." + name.substr(name.size() - (room - 3));
+}
+
 // The rest of the window row as horizontal rule.
 void FillRule(TextWindow& w) {
   const std::string rule(w.width > w.cursorColumn ? w.width - w.cursorColumn : 0, kRule);
@@ -37,7 +47,10 @@ void FillRule(TextWindow& w) {
 }
 }  // namespace
 
-Viewer::~Viewer() { CloseFile(); }
+Viewer::~Viewer() {
+  CloseFile();
+  d_.DataWindow.beforeWrite = nullptr;  // it would call this viewer
+}
 
 void Viewer::CloseFile() {
   if (ViewFile != nullptr) std::fclose(ViewFile);
@@ -98,10 +111,14 @@ void Viewer::ShowViewStatus(std::uint32_t line) {
   TextWindow& w = d_.ViewerStatusWindow;
   WindowGoto(w, kStatusColumn, 0);
   w.currentColour = w.normalColour;
+  char where[64];
+  int length = std::snprintf(where, sizeof where, " line %u of %u ", line, LineTotal());
+  if (ViewColumn != 0)
+    std::snprintf(where + length, sizeof where - length, "column %u ", ViewColumn);
   wprintf(w, " File ");
-  PutText(w, ViewFileName);
-  wprintf(w, " line %u of %u ", line, LineTotal());
-  if (ViewColumn != 0) wprintf(w, "column %u ", ViewColumn);
+  const int room = w.width - w.cursorColumn - static_cast<int>(std::strlen(where));
+  PutText(w, FittedName(ViewFileName, room));
+  PutText(w, where);
   FillRule(w);
 }
 
@@ -111,6 +128,8 @@ Status Viewer::ShowFileFrom(std::uint32_t line) {
   const std::uint32_t total = LineTotal();
   if (line > total) line = total;
   if (line < 1) line = 1;
+  const bool inData = ViewWindowRef == &d_.DataWindow;
+  if (inData) CoverDataWindow();
   ShowViewStatus(line);
   const bool inViewer = ViewWindowRef == &d_.ViewerWindow;
   if (inViewer) codePage_ = false;
@@ -126,7 +145,37 @@ Status Viewer::ShowFileFrom(std::uint32_t line) {
     DrawFileLine(line + r, r);
   }
   DrawScrollBar();
+  if (inData) d_.DataWindow.beforeWrite = [this] { NoView(); };
   return err::kOk;
+}
+
+void Viewer::CoverDataWindow() {
+  TextWindow& w = d_.DataWindow;
+  w.beforeWrite = nullptr;  // the file's own rows go on
+  if (covered_.kept) return;
+  covered_ = {true, w.top, w.left, w.height, w.width, w.cursorRow, w.cursorColumn, {}};
+  w.system->ScreenSaveRect(covered_.cells, w.top, w.left, w.top + w.height - 1,
+                           w.left + w.width - 1);
+}
+
+// The window as it was, unless it has moved since: then it is blank.
+void Viewer::UncoverDataWindow() {
+  TextWindow& w = d_.DataWindow;
+  w.beforeWrite = nullptr;
+  if (!covered_.kept) return;
+  covered_.kept = false;
+  const int bottom = w.top + w.height - 1, right = w.left + w.width - 1;
+  MouseHidden hidden(*w.system);
+  if (covered_.top == w.top && covered_.left == w.left && covered_.height == w.height &&
+      covered_.width == w.width) {
+    w.system->ScreenRestoreRect(covered_.cells, w.top, w.left, bottom, right);
+    w.cursorRow = static_cast<std::uint8_t>(covered_.cursorRow);
+    w.cursorColumn = static_cast<std::uint8_t>(covered_.cursorColumn);
+  } else {
+    w.system->ScreenFill(' ', w.normalColour, w.top, w.left, bottom, right);
+    w.cursorRow = w.cursorColumn = 0;
+  }
+  std::vector<std::uint8_t>().swap(covered_.cells);
 }
 
 void Viewer::DrawFileLine(std::uint32_t line, int row) {
@@ -212,6 +261,7 @@ void Viewer::DrawScrollBar() {
 
 void Viewer::NoView() {
   CloseFile();
+  UncoverDataWindow();
   ViewFileIndex = -1;
   FoundLine = 0;
   ViewWindowRef = nullptr;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "core/status.h"
 #include "link/target_address.h"
@@ -86,11 +87,21 @@ class Viewer {
   Status RedrawRow(int row, bool& redrawAll);
   void RedrawPage();
   void ReadToEnd();
+  // A file shown in the DataWindow covers what the window showed: it is
+  // kept, and given back when the file view closes, which it does as soon
+  // as anything else writes to the window.
+  void CoverDataWindow();
+  void UncoverDataWindow();
 
   Debugger& d_;
   bool codePage_ = false;  // the viewer window holds the code view from ViewHome
   LineReader reader_;
   std::uint32_t hexLines_ = 1;
+  struct Covered {
+    bool kept = false;
+    int top = 0, left = 0, height = 0, width = 0, cursorRow = 0, cursorColumn = 0;
+    std::vector<std::uint8_t> cells;
+  } covered_;
 };
 
 }  // namespace quarx

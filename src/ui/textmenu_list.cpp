@@ -210,10 +210,10 @@ Status FileList::Build(MenuItem& listItem, const char* mask) {
 
   const int dirLength = DirectoryPartLength(mask);
   const std::string directory(mask, dirLength);
-  std::string pattern(mask + dirLength);
   // "*.*" names every file, as users of such masks expect, also those
   // without a dot in their name.
-  if (pattern.empty() || pattern == "*.*") pattern = "*";
+  const char* given = mask + dirLength;
+  const std::string pattern = *given == '\0' || std::strcmp(given, "*.*") == 0 ? "*" : given;
 
   std::vector<std::string> found;
   std::size_t bytes = 0;

@@ -2,6 +2,7 @@
 // formatted output.
 #include "ui/textwind.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -80,9 +81,19 @@ void WriteText(TextWindow& w, const char* text, int length) {
   }
 }
 
+// Whatever gives way to new output does so first.
+void BeforeWrite(TextWindow& w) {
+  if (!w.beforeWrite) return;
+  const std::function<void()> hook = std::move(w.beforeWrite);
+  w.beforeWrite = nullptr;
+  hook();
+}
+
 }  // namespace
 
 void PutPlainText(TextWindow& w, const char* text, int length) {
+  BeforeWrite(w);
+  ++w.writes;
   MouseHidden hidden(*w.system);
   for (int i = 0; i < length; ++i) PutChar(w, static_cast<std::uint8_t>(text[i]));
 }
@@ -101,6 +112,8 @@ int wprintf(TextWindow& w, const char* format, ...) {
     std::exit(1);
   }
   if (length < 0) return length;
+  BeforeWrite(w);
+  ++w.writes;
   MouseHidden hidden(*w.system);
   WriteText(w, buffer, length);
   return length;
@@ -179,6 +192,25 @@ void WindowGoto(TextWindow& w, int column, int row) {
   w.cursorColumn = static_cast<std::uint8_t>(column);
   w.cursorRow = static_cast<std::uint8_t>(row);
   w.system->ScreenSetCursor(ScreenRow(w), w.left + w.cursorColumn);
+}
+
+void MoveWindowRows(TextWindow& w, int top, int height) {
+  BeforeWrite(w);
+  WindowSystem& s = *w.system;
+  const int right = w.left + w.width - 1;
+  const int cursorRow = w.cursorRow < w.height ? w.cursorRow : w.height - 1;
+  const int kept = std::max(0, std::min(cursorRow + 1, height));
+  std::vector<std::uint8_t> cells;
+  if (kept > 0)
+    s.ScreenSaveRect(cells, w.top + cursorRow + 1 - kept, w.left, w.top + cursorRow, right);
+  MouseHidden hidden(s);
+  s.ScreenFill(' ', w.normalColour, w.top, w.left, w.top + w.height - 1, right);
+  s.ScreenFill(' ', w.normalColour, top, w.left, top + height - 1, right);
+  if (kept > 0) s.ScreenRestoreRect(cells, top, w.left, top + kept - 1, right);
+  w.top = static_cast<std::uint8_t>(top);
+  w.height = static_cast<std::uint8_t>(height);
+  w.cursorRow = static_cast<std::uint8_t>(kept > 0 ? kept - 1 : 0);
+  if (kept == 0) w.cursorColumn = 0;
 }
 
 }  // namespace quarx

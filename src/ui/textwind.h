@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "core/status.h"
@@ -34,6 +35,13 @@ struct TextWindow {
   std::vector<std::uint8_t> savedScreen;  // cells under an open window
   bool open = false;
   TextWindow* next = nullptr;  // next window down the stack
+  // Counts the calls of wprintf and PutPlainText, so that a writer can tell
+  // whether someone else wrote to the window since it did.
+  std::uint32_t writes = 0;
+  // Called once, and then forgotten, before the next text is written to the
+  // window or its rows move: what a window shows for a while (a file) gives
+  // way to other output.
+  std::function<void()> beforeWrite;
 };
 
 // Colour markers inside wprintf text; they take no cell.
@@ -49,6 +57,12 @@ Status WindowClose(TextWindow& w);
 Status WindowFrame(TextWindow& w, int column, int row, int width, int height, int style,
                    const char* title);
 void WindowGoto(TextWindow& w, int column, int row);
+
+// Moves the window to other rows of the screen (its left edge and width
+// stay).  The text of the rows up to the cursor row goes with it, as many
+// of the last of those rows as fit; the rows it leaves and the new rows
+// are blank.
+void MoveWindowRows(TextWindow& w, int top, int height);
 
 // Writes length bytes as characters at the output position (no markers, no
 // control characters), clipped at the right edge like wprintf.

@@ -7,7 +7,27 @@ namespace quarx {
 
 namespace {
 constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+bool IsUndefined(const char* mnemonic) {
+  return *mnemonic == '\0' || std::strcmp(mnemonic, kUnknownMnemonic) == 0;
 }
+
+// Whether the Z180 runs a main-table opcode after DD or FD: only where IX
+// or IY takes the place of HL or (HL), never with the halves of IX or IY.
+bool Z180Indexes(std::uint8_t op) {
+  switch (op) {
+    case 0x09: case 0x19: case 0x21: case 0x22: case 0x23: case 0x29: case 0x2A: case 0x2B:
+    case 0x34: case 0x35: case 0x36: case 0x39: case 0xCB: case 0xE1: case 0xE3: case 0xE5:
+    case 0xE9: case 0xF9:
+      return true;
+    default: break;
+  }
+  const int high = (op >> 3) & 7, low = op & 7;
+  if (op >= 0x40 && op < 0x80) return op != 0x76 && (high == 6) != (low == 6);
+  if (op >= 0x80 && op < 0xC0) return low == 6;
+  return false;
+}
+}  // namespace
 
 void OperandText::Append(char c) {
   if (length_ < kSize - 1) {
@@ -39,7 +59,8 @@ Status InstructionDecoder::Decode(TargetAddress address, const std::uint8_t* byt
   status_ = 0;
   overrun_ = false;
   lastPrefixIndex_ = 0;
-  const std::optional<std::uint16_t> targetBefore = BranchTarget;
+  Traps = false;
+  targetBefore_ = BranchTarget;
 
   cursor_ = address;
   Opcode = NextByte();
@@ -55,7 +76,7 @@ Status InstructionDecoder::Decode(TargetAddress address, const std::uint8_t* byt
     // the last prefix, where the whole instruction fits.
     Mnemonic = kUnknownMnemonic;
     Operands.Clear();
-    BranchTarget = targetBefore;
+    BranchTarget = targetBefore_;
     status_ = 0;
     cursor_.offset = static_cast<std::uint16_t>(address.offset +
                                                  (lastPrefixIndex_ > 0 ? lastPrefixIndex_ : 1));
@@ -215,6 +236,10 @@ void InstructionDecoder::PrefixCB() {
   }
   Opcode = NextByte();
   if (overrun_) return;
+  // The Z180 has no SLL and no DD/FD CB form that copies into a register.
+  const bool sll = Opcode >> 3 == 6;
+  if (Processor == Cpu::kZ180 && (sll || (IndexPrefix != 0 && (Opcode & 7) != 6)))
+    return Trap(Taken());
   Mnemonic = CbTable[Opcode >> 3];
   if (Opcode >= 0x40) {
     Operands.Append(kHexDigits[(Opcode >> 3) & 7]);
@@ -240,6 +265,13 @@ void InstructionDecoder::PrefixIndex() {
   IndexPrefix = Opcode;
   Opcode = NextByte();
   if (overrun_) return;
+  if (Processor == Cpu::kZ180 && !Z180Indexes(static_cast<std::uint8_t>(Opcode))) {
+    // A prefix before a prefix reads alone, so the next decode starts at
+    // the instruction the second one begins.
+    const bool prefix = MainTable[Opcode].form == OperandForm::FormPrefixIndex ||
+                        MainTable[Opcode].form == OperandForm::FormPrefixED;
+    return Trap(prefix ? Taken() - 1 : Taken());
+  }
   Mnemonic = MainTable[Opcode].mnemonic;
   RunForm(MainTable[Opcode].form);
 }
@@ -250,15 +282,37 @@ void InstructionDecoder::PrefixED() {
   IndexPrefix = 0;
   Opcode = NextByte();
   if (overrun_) return;
-  if (Opcode < 0x80) {
-    Mnemonic = EdTable[Opcode].mnemonic;
-    RunForm(EdTable[Opcode].form);
-  } else if (Opcode < kEdBlockFirst + kEdBlockCount) {
-    Mnemonic = EdBlockTable[Opcode - kEdBlockFirst];
-  } else {
-    Mnemonic = "";
-  }
-  if (*Mnemonic == '\0') Mnemonic = kUnknownMnemonic;
+  const OpcodeEntry entry = EdEntry();
+  const bool undefined = IsUndefined(entry.mnemonic);
+  if (Processor == Cpu::kZ180 && (undefined || entry.runs == Runs::kZ80Only)) return Trap(Taken());
+  Mnemonic = undefined ? kUnknownMnemonic : entry.mnemonic;
+  RunForm(entry.form);
+}
+
+// The ED entry of Opcode as the processor read for runs it.  A Z80 runs
+// the Z180's opcodes in ED 40-7F with NEG in bits 2-0 as NEG and ED 76 as
+// IM 1; every other ED opcode it has no instruction for is a 2-byte NOP.
+OpcodeEntry InstructionDecoder::EdEntry() const {
+  OpcodeEntry entry{"", OperandForm::FormNone};
+  if (Opcode < 0x80)
+    entry = EdTable[Opcode];
+  else if (Opcode < kEdBlockFirst + kEdBlockCount)
+    entry = {EdBlockTable[Opcode - kEdBlockFirst], OperandForm::FormNone,
+             Opcode < kEdBlockBothFirst ? Runs::kZ180Only : Runs::kBoth};
+  if (Processor != Cpu::kZ80 || entry.runs != Runs::kZ180Only) return entry;
+  if (Opcode >= 0x40 && Opcode < 0x80 && (Opcode & 0xC7) == 0x44) return EdTable[0x44];
+  if (Opcode == 0x76) return EdTable[0x56];
+  return {kUnknownMnemonic, OperandForm::FormNone};
+}
+
+// An opcode the processor traps on: nothing after it runs, so it has no
+// operands and no branch target.
+void InstructionDecoder::Trap(int length) {
+  Mnemonic = kUnknownMnemonic;
+  Operands.Clear();
+  BranchTarget = targetBefore_;
+  Traps = true;
+  cursor_.offset = static_cast<std::uint16_t>(DecodeAddress.offset + length);
 }
 
 void InstructionDecoder::RunForm(OperandForm form) {

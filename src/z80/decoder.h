@@ -12,6 +12,7 @@
 
 #include "core/status.h"
 #include "link/target_address.h"
+#include "z80/cpu.h"
 #include "z80/opcode_tables.h"
 #include "z80/register_table.h"
 
@@ -87,6 +88,13 @@ class InstructionDecoder {
   // it when it needs it.
   std::optional<std::uint16_t> BranchTarget;
   FollowMode Follow = FollowNone;
+  // The processor the decode reads for; the caller sets it.
+  Cpu Processor = Cpu::kEither;
+  // The processor traps on the last instruction decoded: execution never
+  // goes on after it.  Only a Z180 traps (an undefined opcode); such an
+  // instruction reads as "???" with the bytes the Z180 fetched before it
+  // trapped, so that a listing goes on after them.
+  bool Traps = false;
 
  private:
   std::uint8_t NextByte();
@@ -110,6 +118,9 @@ class InstructionDecoder {
   void PrefixCB();
   void PrefixIndex();
   void PrefixED();
+  OpcodeEntry EdEntry() const;
+  int Taken() const { return static_cast<std::uint16_t>(cursor_.offset - DecodeAddress.offset); }
+  void Trap(int length);
 
   std::uint8_t fetch_[MaxInstructionBytes] = {};
   TargetAddress cursor_;
@@ -119,6 +130,7 @@ class InstructionDecoder {
   // ends before the last prefix (see Decode).
   bool overrun_ = false;
   int lastPrefixIndex_ = 0;
+  std::optional<std::uint16_t> targetBefore_;
   Status status_ = 0;
   DecoderServices* services_ = nullptr;
 };

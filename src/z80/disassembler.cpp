@@ -14,9 +14,21 @@ static_assert(OperandText::kSize >= kMaxSymbolicText + 16,
 Status Disassembler::DisassembleInstruction(TargetAddress address, FollowMode follow) {
   const Status read = d_.link().ReadTargetMemory(fetch_, MaxInstructionBytes, address);
   if (read < 0) return read;
+  decoder_.Processor = ReadsFor();
   const Status status = decoder_.Decode(address, fetch_, follow, *this);
   if (status < 0) d_.PendingError = status;
   return d_.PendingError;
+}
+
+Cpu Disassembler::ReadsFor() const {
+  return chosen_ != Cpu::kEither ? chosen_ : d_.link().TargetCpu;
+}
+
+std::string Disassembler::ReadsForText() const {
+  const char* source = chosen_ != Cpu::kEither            ? "set by the CPU command"
+                       : d_.link().TargetCpu != Cpu::kEither ? "named by the target"
+                                                              : "the target names none";
+  return std::string("CPU ") + CpuName(ReadsFor()) + " (" + source + ")";
 }
 
 void Disassembler::AppendAddress(TargetAddress address, quarx::OperandText& out) {

@@ -5,10 +5,12 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "core/status.h"
 #include "link/target_address.h"
 #include "ui/textwind.h"
+#include "z80/cpu.h"
 #include "z80/decoder.h"
 
 namespace quarx {
@@ -54,6 +56,16 @@ class Disassembler : private DecoderServices {
   // only branch forms write it.
   std::optional<std::uint16_t>& BranchTarget() { return decoder_.BranchTarget; }
 
+  // The processor the decoder reads for: the one the CPU command chose,
+  // else the one the target's name names, else the reading for both.
+  Cpu ReadsFor() const;
+  // The CPU command's choice; kEither leaves it to the target's name.
+  void ChooseCpu(Cpu cpu) { chosen_ = cpu; }
+  Cpu ChosenCpu() const { return chosen_; }
+  // The processor read for and what decided it, as Version and CPU show it:
+  // "CPU Z180 (named by the target)".
+  std::string ReadsForText() const;
+
   // The breakpoint table answers whether a breakpoint is set at an address
   // (the "*" mark of a line).  Until it registers here no line is marked.
   using BreakpointQuery = bool (*)(Debugger& d, TargetAddress address);
@@ -68,6 +80,7 @@ class Disassembler : private DecoderServices {
   void CaptureLine(TargetAddress address, bool decoded);
 
   Debugger& d_;
+  Cpu chosen_ = Cpu::kEither;
   InstructionDecoder decoder_;
   std::uint8_t fetch_[MaxInstructionBytes] = {};
   // The label column of the line being drawn.

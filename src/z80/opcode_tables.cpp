@@ -17,7 +17,10 @@ constexpr F None = F::FormNone, Imm = F::FormImm, AImm = F::FormAImm, Reg = F::F
             Call = F::FormCall, CondCall = F::FormCondCall, Ret = F::FormReturn,
             CondRet = F::FormCondReturn, Special = F::FormSpecial, PrefixCB = F::FormPrefixCB,
             PrefixIndex = F::FormPrefixIndex, PrefixED = F::FormPrefixED;
+constexpr Runs Z80 = Runs::kZ80Only, Z180 = Runs::kZ180Only;
 constexpr OpcodeEntry Unknown{kUnknownMnemonic, None};
+constexpr OpcodeEntry In0Z180{"IN0", In0, Z180}, Out0Z180{"OUT0", Out0, Z180},
+    TstZ180{"TST", RegHigh, Z180};
 }  // namespace
 
 const OpcodeEntry MainTable[256] = {
@@ -100,36 +103,36 @@ const OpcodeEntry MainTable[256] = {
 const OpcodeEntry EdTable[128] = {
     // ED 00-3F: Z180 IN0, OUT0 and TST r.  ED 30 n reads the port for the
     // flags only; ED 31 is no instruction.
-    {"IN0", In0}, {"OUT0", Out0}, Unknown, Unknown, {"TST", RegHigh}, Unknown, Unknown, Unknown,
-    {"IN0", In0}, {"OUT0", Out0}, Unknown, Unknown, {"TST", RegHigh}, Unknown, Unknown, Unknown,
-    {"IN0", In0}, {"OUT0", Out0}, Unknown, Unknown, {"TST", RegHigh}, Unknown, Unknown, Unknown,
-    {"IN0", In0}, {"OUT0", Out0}, Unknown, Unknown, {"TST", RegHigh}, Unknown, Unknown, Unknown,
-    {"IN0", In0}, {"OUT0", Out0}, Unknown, Unknown, {"TST", RegHigh}, Unknown, Unknown, Unknown,
-    {"IN0", In0}, {"OUT0", Out0}, Unknown, Unknown, {"TST", RegHigh}, Unknown, Unknown, Unknown,
-    {"IN0", In0}, Unknown, Unknown, Unknown, {"TST", RegHigh}, Unknown, Unknown, Unknown,
-    {"IN0", In0}, {"OUT0", Out0}, Unknown, Unknown, {"TST", RegHigh}, Unknown, Unknown, Unknown,
+    In0Z180, Out0Z180, Unknown, Unknown, TstZ180, Unknown, Unknown, Unknown,
+    In0Z180, Out0Z180, Unknown, Unknown, TstZ180, Unknown, Unknown, Unknown,
+    In0Z180, Out0Z180, Unknown, Unknown, TstZ180, Unknown, Unknown, Unknown,
+    In0Z180, Out0Z180, Unknown, Unknown, TstZ180, Unknown, Unknown, Unknown,
+    In0Z180, Out0Z180, Unknown, Unknown, TstZ180, Unknown, Unknown, Unknown,
+    In0Z180, Out0Z180, Unknown, Unknown, TstZ180, Unknown, Unknown, Unknown,
+    In0Z180, Unknown, Unknown, Unknown, TstZ180, Unknown, Unknown, Unknown,
+    In0Z180, Out0Z180, Unknown, Unknown, TstZ180, Unknown, Unknown, Unknown,
     // ED 40-4F
     {"IN\tB,(C)", None}, {"OUT\t(C),B", None}, {"SBC", HLPair}, {"LD", StorePair},
     {"NEG", None}, {"RETN", Ret}, {"IM\t0", None}, {"LD\tI,A", None},
     {"IN\tC,(C)", None}, {"OUT\t(C),C", None}, {"ADC", HLPair}, {"LD", LoadPair},
     // LD R,A and LD A,R are documented instructions of both processors:
     // shown as what they are, never as unknown bytes.
-    {"MLT", Pair}, {"RETI", Ret}, {"IM\t0", None}, {"LD\tR,A", None},
+    {"MLT", Pair, Z180}, {"RETI", Ret}, {"IM\t0", None, Z80}, {"LD\tR,A", None},
     // ED 50-5F
     {"IN\tD,(C)", None}, {"OUT\t(C),D", None}, {"SBC", HLPair}, {"LD", StorePair},
-    {"NEG", None}, {"RETN", Ret}, {"IM\t1", None}, {"LD\tA,I", None},
+    {"NEG", None, Z80}, {"RETN", Ret, Z80}, {"IM\t1", None}, {"LD\tA,I", None},
     {"IN\tE,(C)", None}, {"OUT\t(C),E", None}, {"ADC", HLPair}, {"LD", LoadPair},
-    {"MLT", Pair}, {"RETN", Ret}, {"IM\t2", None}, {"LD\tA,R", None},
+    {"MLT", Pair, Z180}, {"RETN", Ret, Z80}, {"IM\t2", None}, {"LD\tA,R", None},
     // ED 60-6F
-    {"IN\tH,(C)", None}, {"OUT\t(C),H", None}, {"SBC", HLPair}, {"LD", StoreHL},
-    {"TST", Imm}, {"RETN", Ret}, {"IM\t0", None}, {"RRD", None},
-    {"IN\tL,(C)", None}, {"OUT\t(C),L", None}, {"ADC", HLPair}, {"LD", LoadHL},
-    {"MLT", Pair}, {"RETN", Ret}, {"IM\t0", None}, {"RLD", None},
+    {"IN\tH,(C)", None}, {"OUT\t(C),H", None}, {"SBC", HLPair}, {"LD", StoreHL, Z80},
+    {"TST", Imm, Z180}, {"RETN", Ret, Z80}, {"IM\t0", None, Z80}, {"RRD", None},
+    {"IN\tL,(C)", None}, {"OUT\t(C),L", None}, {"ADC", HLPair}, {"LD", LoadHL, Z80},
+    {"MLT", Pair, Z180}, {"RETN", Ret, Z80}, {"IM\t0", None, Z80}, {"RLD", None},
     // ED 70-7F; ED 77 and ED 7F do nothing
-    {"IN\tF,(C)", None}, {"OUT\t(C),0", None}, {"SBC", HLPair}, {"LD", StorePair},
-    {"TSTIO", Imm}, {"RETN", Ret}, {"SLP", None}, Unknown,
+    {"IN\tF,(C)", None, Z80}, {"OUT\t(C),0", None, Z80}, {"SBC", HLPair}, {"LD", StorePair},
+    {"TSTIO", Imm, Z180}, {"RETN", Ret, Z80}, {"SLP", None, Z180}, Unknown,
     {"IN\tA,(C)", None}, {"OUT\t(C),A", None}, {"ADC", HLPair}, {"LD", LoadPair},
-    {"MLT", Pair}, {"RETN", Ret}, {"IM\t2", None}, Unknown,
+    {"MLT", Pair, Z180}, {"RETN", Ret, Z80}, {"IM\t2", None, Z80}, Unknown,
 };
 
 const char* const EdBlockTable[kEdBlockCount] = {

@@ -6,6 +6,7 @@
 
 #include "core/configuration.h"
 #include "expr/symbol_table.h"
+#include "z80/disassembler.h"
 #include "test_debugger.h"
 
 namespace quarx {
@@ -74,6 +75,29 @@ TEST_F(ConfigurationTest, SettingsCommandsOnlyStoreTheirValues) {
   EXPECT_EQ(s.BaudRate, 4800u);
   EXPECT_EQ(s.ShowComm, 1);
   EXPECT_EQ(s.ScreenLines, 43);
+}
+
+// CPU is a processor-module command; QUARX.CFG may hold it like the
+// main table's settings.
+TEST_F(ConfigurationTest, ChoosesTheProcessorTheDecoderReadsFor) {
+  Write("QUARX.CFG", "cpu z180\n");
+  std::string out;
+  EXPECT_TRUE(Read(&out)) << out;
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(t_.d().dis().ChosenCpu(), Cpu::kZ180);
+  Write("QUARX.CFG", "CPU Z80\nCPU\n");
+  EXPECT_TRUE(Read(&out)) << out;
+  EXPECT_EQ(t_.d().dis().ChosenCpu(), Cpu::kZ80);
+  Write("QUARX.CFG", "CPU 8080\n");
+  EXPECT_FALSE(Read(&out));
+  EXPECT_NE(out.find("Error Illegal value in command from QUARX.CFG: >CPU 8080"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(t_.d().dis().ChosenCpu(), Cpu::kZ80);
+  // The processor table's other commands are not settings.
+  Write("QUARX.CFG", "FOO\n");
+  EXPECT_FALSE(Read(&out));
+  EXPECT_NE(out.find("Unknown command from QUARX.CFG: >FOO"), std::string::npos) << out;
 }
 
 TEST_F(ConfigurationTest, AFailingCommandNamesItsError) {

@@ -490,5 +490,75 @@ TEST_F(SessionE2E, CommandLineOverridesTheConfigurationFile) {
   }
 }
 
+// A dump keeps both its lines when the progress of the commands after it
+// shows, on a line of its own.
+TEST_F(SessionE2E, ProgressLinesGoBelowTheDump) {
+  TmuxSession tmux(Quarx("COM0=0"));
+  if (!tmux.Available()) GTEST_SKIP() << "tmux is not installed";
+  ASSERT_TRUE(tmux.WaitFor("F1=help"));
+  std::string hex;
+  for (int i = 0; i < 16; ++i) hex += "11 ";
+  const std::string dots(16, '.');
+  const std::string first = "0300  " + hex + "      " + dots;
+  const std::string second = "0310  " + hex + "      " + dots;
+  for (const char* line : {"Fill 300 20 11", "Dump 300 20", "Checksum 300 20"}) Enter(tmux, line);
+  EXPECT_TRUE(WaitForData(
+      tmux, {first, second, "Reading data from address 0300", "Checksum value 0220"}))
+      << Shown(tmux.Screen());
+  for (const char* line : {"Dump 300 20", "Fill 300 20 11"}) Enter(tmux, line);
+  EXPECT_TRUE(WaitForData(tmux, {"Checksum value 0220", "", first, second,
+                                 "Writing data to address 0300"}))
+      << Shown(tmux.Screen());
+  Quit(tmux);
+}
+
+#ifdef QXEMU_BINARY
+// The labels of the console program, as the assembler listed them.
+std::map<std::string, std::string> HelloLabels() {
+  std::ifstream in(std::string(HELLO_PROGRAM) + ".lbl");
+  std::map<std::string, std::string> labels;
+  for (std::string name, equ, value; in >> name >> equ >> value;)
+    labels[name.substr(0, name.size() - 1)] = value.substr(1);
+  return labels;
+}
+#endif
+
+// The program prints five lines and "Bye" on a board while a watch shows
+// in the data window: the watch takes a row above the output, which
+// starts on a line of its own after the breakpoint's message, and stays
+// when the watch goes.
+TEST_F(SessionE2E, ProgramOutputStaysBesideAWatch) {
+  if (!kHaveBoard) GTEST_SKIP() << "qxemu is not part of this build";
+#ifdef QXEMU_BINARY
+  board = std::make_unique<quarx::testing::QxemuProcess>(
+      QXEMU_BINARY, dir,
+      std::vector<std::string>{"--bin", std::string(HELLO_PROGRAM) + ".bin@0", "--pc", "0x100",
+                               "--sp", "0xFF00"});
+  ASSERT_TRUE(board->Ready());
+  TmuxSession tmux(Quarx("COM1=57600", "QUARX_COM1=" + board->link()));
+  if (!tmux.Available()) GTEST_SKIP() << "tmux is not installed";
+  ASSERT_TRUE(tmux.WaitFor("F1=help"));
+  std::map<std::string, std::string> labels = HelloLabels();
+  ASSERT_EQ(labels.count("count") + labels.count("done"), 2u);
+  Enter(tmux, "DEF count " + labels["count"]);
+  Enter(tmux, "DEF done " + labels["done"]);
+  Enter(tmux, "Watch count 1 u");
+  ASSERT_TRUE(WaitForData(tmux, {" 1) count = 0."})) << Shown(tmux.Screen());
+  Enter(tmux, "B done");
+  Enter(tmux, "Go");
+  const std::vector<std::string> output = {"Inserted breakpoint #1", "Hello 1", "Hello 2",
+                                           "Hello 3", "Hello 4", "Hello 5", "Bye"};
+  ASSERT_TRUE(WaitForData(tmux, output)) << Shown(tmux.Screen());
+  EXPECT_TRUE(WaitForData(tmux, {" 1) count = 5."})) << Shown(tmux.Screen());
+  EXPECT_EQ(DataRows(tmux.Screen())[0], " 1) count = 5.");
+  Enter(tmux, "Watch -");
+  EXPECT_TRUE(Poll(tmux, [&](const auto& screen) {
+    return Shown(screen).find("count =") == std::string::npos;
+  })) << Shown(tmux.Screen());
+  EXPECT_TRUE(WaitForData(tmux, output)) << Shown(tmux.Screen());
+  Quit(tmux);
+#endif
+}
+
 }  // namespace
 }  // namespace quarx::e2e

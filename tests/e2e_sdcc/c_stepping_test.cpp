@@ -122,7 +122,9 @@ TEST_F(CSteppingTest, NextWalksMainLineByLineOnTheBoard) {
   bool first = true;
   for (const auto& at : order) {
     SCOPED_TRACE("main.c:" + std::to_string(at.line));
-    if (!first) ASSERT_EQ(Run("Next"), err::kOk);
+    if (!first) {
+      ASSERT_EQ(Run("Next"), err::kOk);
+    }
     first = false;
     const unsigned address = pieces.at(at.line).at(at.piece);
     ASSERT_EQ(PC(), address);

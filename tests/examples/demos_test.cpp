@@ -124,6 +124,33 @@ TEST_F(DemoTest, CDemoStepsThroughMainByNext) {
   QuitAndCheckNothingIsLeft(std::move(tmux));
 }
 
+// Run to the end under a watch of the running sum: every line the program
+// printed stays in view below the watch, which shows the final sum.
+TEST_F(DemoTest, CDemoOutputStaysBelowAWatch) {
+  auto tmux = Start("c");
+  if (!tmux->Available()) GTEST_SKIP() << "tmux is not installed";
+  ASSERT_TRUE(tmux->WaitFor("File crt0.s line", std::chrono::seconds(20)));
+  Enter(*tmux, "Watch _total 1 I");
+  Enter(*tmux, "Go");
+  const std::vector<std::string> printed = {"Hello from C", "total 1",  "total 5",
+                                            "total 14",     "total 30", "total 55"};
+  auto shown = [](const std::vector<std::string>& screen) {
+    std::string text;
+    for (const std::string& row : screen)
+      text += row.substr(0, row.find_last_not_of(' ') + 1) + "\n";
+    return text;
+  };
+  std::string output;
+  for (const std::string& line : printed) output += "\n" + line;
+  EXPECT_TRUE(Until(*tmux, [&](const std::vector<std::string>& screen) {
+    const std::string text = shown(screen);
+    const std::size_t watch = text.find("\n 1) _total = 55.\n");
+    return watch != std::string::npos && text.find(output) > watch &&
+           text.find(output) != std::string::npos;
+  })) << shown(tmux->Screen());
+  QuitAndCheckNothingIsLeft(std::move(tmux));
+}
+
 TEST_F(DemoTest, AnUnknownDemoIsRefusedWithItsUsage) {
   int status = 0;
   const std::string out = RunCaptured(EXAMPLES_DIR "/run cobol", &status);

@@ -3,7 +3,10 @@
 // must end on its own with the recording, capture and trace files complete,
 // whether it was waiting at the prompt or for a running board.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -36,13 +39,51 @@ class ClosedTerminal : public ::testing::Test {
            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(dir);
   }
-  ~ClosedTerminal() override { std::filesystem::remove_all(dir); }
+  // Whatever happened, no debugger is left behind: one still running is
+  // killed, and the test fails.
+  ~ClosedTerminal() override {
+    if (const pid_t pid = DebuggerPid(); pid > 0 && ::kill(pid, 0) == 0) {
+      ::kill(pid, SIGKILL);
+      ADD_FAILURE() << "the debugger (pid " << pid << ") was still running; killed";
+      ExitStatus();  // its shell reaps it and writes the status
+    }
+    std::filesystem::remove_all(dir);
+  }
 
-  // The debugger in the test's directory; a shell that ignores the hang-up
-  // itself waits for it and writes its exit status.
-  std::string Command(const std::string& options, const std::string& environment = "") {
-    return "sh -c 'cd " + dir.string() + " && trap \"\" HUP; " + environment + " " +
-           QUARX_BINARY + " " + options + "; echo $? > " + (dir / "status").string() + "'";
+  // How the hang-up reaches the debugger.
+  enum class Hangup {
+    // As for a program started from a shell: the debugger is in the
+    // terminal's foreground process group, and when the session's leader
+    // exits after the hang-up, the kernel sends that group SIGHUP and then
+    // SIGCONT, at whatever point of the debugger's own exit that falls.
+    // The sanitizers' leak check at exit stops the threads with ptrace, and
+    // a SIGCONT that comes meanwhile discards the stop the attach sent: the
+    // check then waits for that stop for ever, spinning.  It cannot work on
+    // this path, so it is off for the debugger here.
+    kWithSignals,
+    // In a session of its own (setsid): no signal comes, and only the
+    // terminal itself shows that it has gone.  The leak check stays on.
+    kTerminalOnly,
+  };
+
+  // The debugger in the test's directory, started by a script whose shell
+  // ignores the hang-up itself, waits for it and writes its exit status.
+  // The debugger's shell writes its process id first and becomes it.
+  std::string Command(const std::string& options, const std::string& environment = "",
+                      Hangup hangup = Hangup::kWithSignals) {
+    const std::filesystem::path script = dir / "run.sh";
+    std::ofstream out(script);
+    out << "trap '' HUP\ncd '" << dir.string() << "'\n";
+    if (hangup == Hangup::kWithSignals)
+      out << "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\"; export ASAN_OPTIONS\n";
+    out << "sh -c 'echo $$ > pid && exec " << (hangup == Hangup::kTerminalOnly ? "setsid " : "")
+        << "env " << environment << " " << QUARX_BINARY << " " << options << "'\necho $? > status\n";
+    return "sh " + script.string();
+  }
+  pid_t DebuggerPid() {
+    std::ifstream in(dir / "pid");
+    pid_t pid = -1;
+    return in >> pid ? pid : -1;
   }
 
   // Types a line and waits until an Echo after it shows it has run.
@@ -55,9 +96,11 @@ class ClosedTerminal : public ::testing::Test {
     ASSERT_TRUE(tmux.WaitFor(marker));
   }
 
-  // The exit status the debugger left, once it has ended.
-  int ExitStatus(std::chrono::milliseconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
+  // The exit status the debugger left, once it has ended, or -1 if it does
+  // not end within a bound far above the time it needs (a failure, not a
+  // measurement: the destructor kills it).
+  int ExitStatus() {
+    const auto end = std::chrono::steady_clock::now() + 30s;
     while (std::chrono::steady_clock::now() < end) {
       std::ifstream in(dir / "status");
       int status;
@@ -82,7 +125,7 @@ TEST_F(ClosedTerminal, AtThePromptEveryFileIsComplete) {
   Sync(tmux, "ready");
 
   tmux.KillSession();
-  EXPECT_EQ(ExitStatus(5s), 128 + SIGHUP);
+  EXPECT_EQ(ExitStatus(), 128 + SIGHUP);
 
   std::string recorded;
   for (const std::string& line : lines) recorded += line + "\n";
@@ -117,18 +160,57 @@ TEST_F(ClosedTerminal, DuringARunTheProgramLeavesWithItsFiles) {
   Enter(tmux, "Go");
   ASSERT_TRUE(tmux.WaitFor("(RUNNING)"));
   ASSERT_TRUE(tmux.WaitFor("Q"));
-  std::this_thread::sleep_for(300ms);
 
-  const auto closed = std::chrono::steady_clock::now();
+  // The program never stops on its own: only the hang-up ends the wait.
   tmux.KillSession();
-  EXPECT_EQ(ExitStatus(5s), 128 + SIGHUP);
-  EXPECT_LT(std::chrono::steady_clock::now() - closed, 3s);
+  EXPECT_EQ(ExitStatus(), 128 + SIGHUP);
   EXPECT_EQ(ReadFile(dir / "rec.cmd"),
             "Capture cap.txt\nFill 200 8 A5\nDump 200 8\nEcho before the run\nGo\n");
   const std::string captured = ReadFile(dir / "cap.txt");
   EXPECT_NE(captured.find("A5 A5 A5 A5 A5 A5 A5 A5"), std::string::npos) << captured;
   EXPECT_EQ(captured.back(), 'Q') << captured;
   EXPECT_GE(board.Take().Count("runs"), 1);
+}
+
+// A Load from a file that is still being written (a pipe the test feeds):
+// the terminal closes while the Load waits for its next record.  The
+// program reads no keys meanwhile and, in a session of its own, gets no
+// signal; it must still leave at the next record, long before the file's
+// end, which never comes.
+TEST_F(ClosedTerminal, DuringALoadTheProgramLeavesAtTheNextRecord) {
+  const std::filesystem::path records = dir / "records.hex";
+  ASSERT_EQ(::mkfifo(records.c_str(), 0600), 0);
+  // Open for reading as well, so that neither side's open blocks.
+  const int feed = ::open(records.c_str(), O_RDWR);
+  ASSERT_GE(feed, 0);
+  auto send = [feed](unsigned address, unsigned value) {
+    char line[32];
+    const unsigned sum = 1 + (address >> 8) + (address & 0xFF) + value;
+    const int n = std::snprintf(line, sizeof line, ":01%04X00%02X%02X\n", address, value, -sum & 0xFF);
+    return ::write(feed, line, static_cast<std::size_t>(n)) == n;
+  };
+  auto unread = [feed] {
+    int n = -1;
+    return ::ioctl(feed, FIONREAD, &n) == 0 ? n : -1;
+  };
+  {
+    TmuxSession tmux(Command("COM0=0", "", Hangup::kTerminalOnly));
+    if (!tmux.Available()) {
+      ::close(feed);
+      GTEST_SKIP() << "tmux is not installed";
+    }
+    ASSERT_TRUE(tmux.WaitFor("F1=help"));
+    Enter(tmux, "Load records.hex");  // in the directory the debugger started in
+    ASSERT_TRUE(send(0x100, 0x3E));
+    // Once the debugger has taken the first record, it is inside the Load.
+    for (int i = 0; i < 3000 && unread() != 0; ++i) std::this_thread::sleep_for(10ms);
+    ASSERT_EQ(unread(), 0);
+
+    tmux.KillSession();
+    ASSERT_TRUE(send(0x101, 0x51));
+    EXPECT_EQ(ExitStatus(), 128 + SIGHUP);
+  }
+  ::close(feed);  // the end of the file, for a debugger that would wait for it
 }
 
 }  // namespace

@@ -6,21 +6,34 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 namespace quarx::fuzz {
+
+// Made in $TMPDIR (or /tmp) on first use.  Its name is kept in a plain
+// buffer: a static path object would be destroyed before the exit handler
+// that removes the directory runs (handlers and static destructors run in
+// the reverse order of their registration, and the object's comes after),
+// and that handler would then find no name to remove.
 inline const std::filesystem::path& ScratchDirectory() {
+  static char name[4096];
   static const std::filesystem::path dir = [] {
-    char name[] = "/tmp/quarx-fuzz-XXXXXX";
-    std::filesystem::path made = ::mkdtemp(name);
+    const std::string pattern = (std::filesystem::temp_directory_path() / "quarx-fuzz-XXXXXX").string();
+    pattern.copy(name, sizeof name - 1);
+    if (::mkdtemp(name) == nullptr) {
+      std::perror(name);
+      std::abort();
+    }
+    const std::filesystem::path made = name;
     std::filesystem::current_path(made);
     std::atexit([] {
       std::error_code ignored;
       std::filesystem::current_path("/", ignored);
-      std::filesystem::remove_all(ScratchDirectory(), ignored);
+      std::filesystem::remove_all(name, ignored);
     });
     return made;
   }();

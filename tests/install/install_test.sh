@@ -25,10 +25,14 @@ for p in "${programs[@]}"; do
     fail "$p.1 does not format"
   [ -z "$warnings" ] || fail "$p.1: $warnings"
 done
-[ -f "$prefix/bin/QUARX.HLP" ] || fail "bin/QUARX.HLP missing"
+help=$prefix/share/quarx/QUARX.HLP
+[ -f "$help" ] || fail "share/quarx/QUARX.HLP missing"
+[ ! -e "$prefix/bin/QUARX.HLP" ] || fail "bin/ holds QUARX.HLP: only programs go there"
+unexpected=$(find "$prefix/bin" -mindepth 1 ! -type f -o -type f ! -perm -u+x)
+[ -z "$unexpected" ] || fail "bin/ holds more than programs: $unexpected"
 
-# The installed debugger, started from elsewhere, finds the help beside it.
-first=$(head -1 "$prefix/bin/QUARX.HLP" | cut -c1-10)
+# The installed debugger, started from elsewhere, finds the help in share/.
+first=$(head -1 "$help" | cut -c1-10)
 "$tmux" -L "$socket" -f /dev/null new-session -d -x 80 -y 25 -c /tmp \
   "$prefix/bin/quarx COM0=0; sleep 5"
 for _ in $(seq 50); do

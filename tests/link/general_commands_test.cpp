@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include "core/dispatcher.h"
+#include "z80/disassembler.h"
 #include "link_fixture.h"
 
 namespace quarx::test {
@@ -109,6 +110,55 @@ TEST_F(GeneralCommands, VersionWithAShortRecordReadsZeros) {
   EXPECT_EQ(Run("Version"), err::kOk);
   EXPECT_EQ(d->link().BreakpointLength, 200);
   EXPECT_NE(Text(d->DataWindow).find("Target is\n"), std::string::npos);
+}
+
+// The decoder reads for the processor the target's name names, unless the
+// CPU command chose one; Version says which and why.
+TEST_F(GeneralCommands, TheTargetsNameOrTheCpuCommandPicksTheProcessor) {
+  ScriptedPort& port = UseScriptedPort();
+  std::string name;
+  port.respond = [&](const Bytes&) {
+    Bytes reply = {0, 128, 0, 0, 0, 0, 0, 1, 0xFF};
+    reply.insert(reply.end(), name.begin(), name.end());
+    reply.push_back(0);
+    port.Queue(WireFrame(0xFF, reply));
+  };
+  const struct {
+    const char* name;
+    const char* command;  // run after Version, or none
+    Cpu cpu;
+    const char* shown;  // by Version, or by CPU alone after the command
+  } cases[] = {
+      {"qxemu Z80 board", nullptr, Cpu::kZ80, "CPU Z80 (named by the target)"},
+      {"sc126 z180 monitor", nullptr, Cpu::kZ180, "CPU Z180 (named by the target)"},
+      {"Quarx monitor acia-rom 1.0", nullptr, Cpu::kEither,
+       "CPU Z80 or Z180 (the target names none)"},
+      {"qxemu Z80 board", "cpu z180", Cpu::kZ180, "CPU Z180 (set by the CPU command)"},
+      {"Quarx monitor acia-rom 1.0", "CPU Z80", Cpu::kZ80, "CPU Z80 (set by the CPU command)"},
+      {"sc126 Z180 monitor", "CPU Auto", Cpu::kZ180, "CPU Z180 (named by the target)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    name = c.name;
+    ASSERT_EQ(Run("CPU Auto"), err::kOk);
+    ASSERT_EQ(Run("Version"), err::kOk);
+    if (c.command) {
+      ASSERT_EQ(Run(c.command), err::kOk);
+      ASSERT_EQ(Run("CPU"), err::kOk);
+    }
+    EXPECT_EQ(d->dis().ReadsFor(), c.cpu);
+    std::string text = Text(d->DataWindow);
+    text.erase(text.find_last_not_of('\n') + 1);
+    EXPECT_EQ(text.substr(text.rfind('\n') + 1), std::string(c.command ? "" : "  ") + c.shown);
+  }
+  // A chosen processor stays when the target names another.
+  ASSERT_EQ(Run("CPU Z80"), err::kOk);
+  name = "sc126 Z180 monitor";
+  ASSERT_EQ(Run("Version"), err::kOk);
+  EXPECT_EQ(d->dis().ReadsFor(), Cpu::kZ80);
+  for (const char* bad : {"CPU Z8", "CPU Z80 Z180", "CPU 6502", "CPU Z1800"})
+    EXPECT_EQ(Run(bad), err::kIllegalValue) << bad;
+  EXPECT_EQ(d->dis().ReadsFor(), Cpu::kZ80);
 }
 
 TEST_F(GeneralCommands, QuitEndsTheProgram) { EXPECT_EQ(Run("q"), err::kQuit); }

@@ -3,6 +3,7 @@
 // sends and hands out canned reply bytes.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <functional>
@@ -25,8 +26,10 @@ using Bytes = std::vector<std::uint8_t>;
 
 // A frame's wire bytes with its checksum.
 inline Bytes WireFrame(std::uint8_t code, const Bytes& data) {
-  Bytes out{code, static_cast<std::uint8_t>(data.size())};
-  out.insert(out.end(), data.begin(), data.end());
+  Bytes out(data.size() + 2);
+  out[0] = code;
+  out[1] = static_cast<std::uint8_t>(data.size());
+  std::copy(data.begin(), data.end(), out.begin() + 2);
   unsigned sum = 0;
   for (std::uint8_t b : out) sum += b;
   out.push_back(static_cast<std::uint8_t>(-sum));

@@ -153,6 +153,30 @@ TEST_P(MemoryCommandsTest, ChecksumIsThePlainSum) {
   EXPECT_EQ(lines[0].rfind("Reading data from address ", 0), 0u);
 }
 
+// A progress line goes below the dump it follows, which keeps both its
+// lines.
+TEST_P(MemoryCommandsTest, ProgressLinesLeaveTheLinesAboveThem) {
+  const struct {
+    const char* line;
+    std::vector<std::string> shown;
+  } cases[] = {
+      {"Checksum 300 20", {"Reading data from address 0300", "Checksum value 0220"}},
+      {"Fill 300 20 11", {"Writing data to address 0300"}},
+      {"Copy 300 20 400", {"Writing data to address 0400"}},
+  };
+  Write(0x300, std::vector<std::uint8_t>(0x20, 0x11));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    ASSERT_EQ(Run("Dump 300 20"), err::kOk);
+    ASSERT_EQ(Run(c.line), err::kOk);
+    const std::vector<std::string> lines = DataLines(2 + static_cast<int>(c.shown.size()));
+    ASSERT_EQ(lines.size(), 2 + c.shown.size());
+    EXPECT_EQ(lines[0].substr(0, 9), "0300  11 ");
+    EXPECT_EQ(lines[1].substr(0, 9), "0310  11 ");
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 2, lines.end()), c.shown);
+  }
+}
+
 TEST_P(MemoryCommandsTest, BadArgumentsAreRefusedBeforeAnyTransfer) {
   const struct {
     const char* line;

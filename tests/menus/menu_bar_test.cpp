@@ -11,6 +11,7 @@
 #include "run/trace.h"
 #include "source/viewer.h"
 #include "ui/textmenu.h"
+#include "z80/disassembler.h"
 
 namespace quarx::testing {
 namespace {
@@ -201,6 +202,43 @@ TEST_F(MenuBar, F5IsRecordedAsGo) {
   std::getline(in, second);
   EXPECT_EQ(first, "Go");
   EXPECT_EQ(second, "Stop");
+  std::remove(name);
+}
+
+// The CPU entries of the Options menu show the CPU command's choice, pick
+// a processor, and are recorded as the command they run.
+TEST_F(MenuBar, CpuEntriesShowAndPickTheProcessor) {
+  const unsigned char b = kBullet, o = ' ';
+  const struct {
+    Cpu chosen;
+    unsigned char z80, z180, target;
+  } cases[] = {{Cpu::kEither, o, o, b}, {Cpu::kZ80, b, o, o}, {Cpu::kZ180, o, b, o}};
+  for (const auto& c : cases) {
+    d().dis().ChooseCpu(c.chosen);
+    console().screens.clear();
+    Keys({key::kEsc, key::kEsc});
+    MenuBarKey(d(), AltKeyOf('o'));
+    SCOPED_TRACE(CpuName(c.chosen));
+    EXPECT_EQ(MarkShown(console(), "CPU From Target", 11, 53), c.z80);
+    EXPECT_EQ(MarkShown(console(), "CPU From Target", 12, 53), c.z180);
+    EXPECT_EQ(MarkShown(console(), "CPU From Target", 13, 53), c.target);
+  }
+
+  char name[] = "/tmp/quarx-menu-cpuXXXXXX";
+  const int fd = mkstemp(name);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  d().dis().ChooseCpu(Cpu::kEither);
+  Type((std::string("Record ") + name + "\r").c_str());
+  Keys({AltKeyOf('o')});
+  Type("1");
+  Type("Record\rQuit\r");
+  MainLoop(d());
+  EXPECT_EQ(d().dis().ChosenCpu(), Cpu::kZ180);
+  std::ifstream in(name);
+  std::string first;
+  std::getline(in, first);
+  EXPECT_EQ(first, "CPU Z180");
   std::remove(name);
 }
 

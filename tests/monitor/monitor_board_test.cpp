@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <string>
@@ -18,6 +19,7 @@
 
 #include "core/test_debugger.h"
 #include "exit_paths/qxemu_process.h"
+#include "link/break_flag.h"
 #include "link/link.h"
 #include "z80/registers.h"
 
@@ -26,36 +28,52 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The mapped window of a banked board: its offsets, the page the program
+// sees there, and two other pages of RAM.
+struct Window {
+  std::uint16_t low = 0, high = 0;  // high 0: no window
+  std::uint8_t program_page = 0, other_pages[2] = {0, 0};
+};
+constexpr Window kNoWindow{};
+constexpr Window k512kWindow{0x8000, 0xBFFF, 0x21, {0x22, 0x25}};   // 16K pages
+constexpr Window kZ180Window{0x8000, 0xEFFF, 0x80, {0x90, 0x95}};   // 4K frames of the MMU
+
 struct Image {
   const char* name;
+  const char* build;                 // its name says "Quarx monitor CPU BUILD 1.0"
   std::vector<std::string> options;  // what qxemu needs to run it
   std::uint16_t origin;              // where the image starts
   bool rom;                          // whether the board has ROM at 0000h
-  bool banked = false;               // 16K pages of 512K through the window at 8000h
+  Window window = kNoWindow;
+  bool host_stop = false;  // takes the host's stop by its receive interrupt
+  bool acia = false;       // its chip is an ACIA the test programs may drive
+  const char* cpu = "Z80";
 };
 
+std::vector<std::string> Board(const char* board, const char* chip, const char* how, const std::string& image) {
+  return {"--board", board, "--serial", chip, how, std::string(MONITOR_IMAGES "/") + image};
+}
+
 const Image kImages[] = {
-    {"AciaRom", {"--board", "rc2014", "--serial", "acia", "--rom", MONITOR_IMAGES "/monitor-acia-rom.bin"},
-     0x0000, true},
-    {"AciaRam",
-     {"--board", "cpm", "--serial", "acia", "--ram", MONITOR_IMAGES "/monitor-acia-ram.bin@0xF800"},
-     0xF800, false},
-    {"SioRom", {"--board", "rc2014", "--serial", "sio", "--rom", MONITOR_IMAGES "/monitor-sio-rom.bin"},
-     0x0000, true},
-    {"SioRam", {"--board", "cpm", "--serial", "sio", "--ram", MONITOR_IMAGES "/monitor-sio-ram.bin@0xF800"},
-     0xF800, false},
-    {"Uart16550Rom",
-     {"--board", "rc2014", "--serial", "16550", "--rom", MONITOR_IMAGES "/monitor-16550-rom.bin"}, 0x0000,
-     true},
-    {"Uart16550Ram",
-     {"--board", "cpm", "--serial", "16550", "--ram", MONITOR_IMAGES "/monitor-16550-ram.bin@0xF800"},
-     0xF800, false},
-    {"Acia512k",
-     {"--board", "rc2014-512k", "--serial", "acia", "--rom", MONITOR_IMAGES "/monitor-acia-512k.bin"},
-     0x0000, true, true},
-    {"Sio512k",
-     {"--board", "rc2014-512k", "--serial", "sio", "--rom", MONITOR_IMAGES "/monitor-sio-512k.bin"},
-     0x0000, true, true},
+    {"AciaRom", "acia-rom", Board("rc2014", "acia", "--rom", "monitor-acia-rom.bin"), 0x0000, true, kNoWindow,
+     false, true},
+    {"AciaRam", "acia-ram", Board("cpm", "acia", "--ram", "monitor-acia-ram.bin@0xF800"), 0xF800, false,
+     kNoWindow, false, true},
+    {"SioRom", "sio-rom", Board("rc2014", "sio", "--rom", "monitor-sio-rom.bin"), 0x0000, true},
+    {"SioRam", "sio-ram", Board("cpm", "sio", "--ram", "monitor-sio-ram.bin@0xF800"), 0xF800, false},
+    {"Uart16550Rom", "16550-rom", Board("rc2014", "16550", "--rom", "monitor-16550-rom.bin"), 0x0000, true},
+    {"Uart16550Ram", "16550-ram", Board("cpm", "16550", "--ram", "monitor-16550-ram.bin@0xF800"), 0xF800,
+     false},
+    {"AciaIntRom", "acia-int-rom", Board("rc2014", "acia", "--rom", "monitor-acia-int-rom.bin"), 0x0000, true,
+     kNoWindow, true, true},
+    {"SioIntRam", "sio-int-ram", Board("cpm", "sio", "--ram", "monitor-sio-int-ram.bin@0xF800"), 0xF800, false,
+     kNoWindow, true},
+    {"Acia512k", "acia-512k", Board("rc2014-512k", "acia", "--rom", "monitor-acia-512k.bin"), 0x0000, true,
+     k512kWindow, false, true},
+    {"Sio512k", "sio-512k", Board("rc2014-512k", "sio", "--rom", "monitor-sio-512k.bin"), 0x0000, true,
+     k512kWindow},
+    {"AsciSc126", "asci-sc126", {"--board", "sc126", "--rom", MONITOR_IMAGES "/monitor-asci-sc126.bin"}, 0x0000,
+     true, kZ180Window, false, false, "Z180"},
 };
 
 void PrintTo(const Image& image, std::ostream* out) { *out << image.name; }
@@ -77,13 +95,27 @@ class MonitorBoard : public ::testing::TestWithParam<Image> {
           ("quarx-monitor-" + std::to_string(::getpid()) + "-" +
            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(dir);
+    StartBoard({});
+  }
+  // The board with the test programs at 9000h: loaded by qxemu where the
+  // board takes files, else through the monitor (the Z180's RAM is
+  // reached only through the MMU the monitor sets up).
+  void StartBoard(const std::vector<std::string>& extra) {
     std::vector<std::string> options = GetParam().options;
-    options.insert(options.end(), {"--bin", std::string(MONITOR_PROGRAMS ".bin") + "@0x9000"});
+    const bool qxemu_loads = std::string(GetParam().cpu) == "Z80";
+    if (qxemu_loads) options.insert(options.end(), {"--bin", std::string(MONITOR_PROGRAMS ".bin") + "@0x9000"});
+    options.insert(options.end(), extra.begin(), extra.end());
     board = std::make_unique<QxemuProcess>(QXEMU_BINARY, dir, options);
     ASSERT_TRUE(board->Ready());
     ::setenv("QUARX_COM1", board->link().c_str(), 1);
     ASSERT_GE(d().link().LinkOpen(1, 115200), 0);
     ASSERT_EQ(ConnectTarget(d()), err::kOk);
+    if (!qxemu_loads) {
+      std::ifstream in(MONITOR_PROGRAMS ".bin", std::ios::binary);
+      std::vector<std::uint8_t> program((std::istreambuf_iterator<char>(in)), {});
+      ASSERT_EQ(d().link().WriteTargetMemory(program.data(), static_cast<unsigned>(program.size()), Addr(0x9000)),
+                err::kOk);
+    }
     ASSERT_EQ(Run("R SP 8F00"), err::kOk);
   }
   void TearDown() override {
@@ -104,8 +136,9 @@ class MonitorBoard : public ::testing::TestWithParam<Image> {
   // An address as the program sees it: on the banked board the window
   // shows the program's page 21h.
   TargetAddress Addr(std::uint16_t offset) {
-    bool windowed = GetParam().banked && offset >= 0x8000 && offset <= 0xBFFF;
-    return {static_cast<std::uint8_t>(windowed ? 33 : 0), offset};
+    const Window& w = GetParam().window;
+    bool windowed = w.high != 0 && offset >= w.low && offset <= w.high;
+    return {static_cast<std::uint8_t>(windowed ? w.program_page : 0), offset};
   }
   std::vector<std::uint8_t> Read(std::uint16_t offset, unsigned count) {
     std::vector<std::uint8_t> bytes(count);
@@ -130,7 +163,7 @@ TEST_P(MonitorBoard, ReportsItselfAndItsBreakpoint) {
   EXPECT_EQ(link.BreakpointLength, 1);
   EXPECT_EQ(link.BreakpointBytes[0], 0xF7);  // RST 30h
   ASSERT_EQ(Run("Version"), err::kOk);
-  std::string name = GetParam().options[3] + (GetParam().banked ? "-512k" : GetParam().rom ? "-rom" : "-ram");
+  const std::string name = std::string(GetParam().cpu) + " " + GetParam().build;
   EXPECT_NE(DataText().find("Target is Quarx monitor " + name + " 1.0"), std::string::npos) << DataText();
   EXPECT_EQ(d().regs().StopState, 0);  // RESET: nothing has run yet
 }
@@ -138,28 +171,53 @@ TEST_P(MonitorBoard, ReportsItselfAndItsBreakpoint) {
 // The banked board's window shows the page asked for, for reads and writes
 // alike, and the program's own page again afterwards.
 TEST_P(MonitorBoard, PagesThroughTheWindow) {
-  if (!GetParam().banked) GTEST_SKIP() << "this board has no banked window";
+  const Window& w = GetParam().window;
+  if (w.high == 0) GTEST_SKIP() << "this board has no banked window";
   Link& link = d().link();
-  EXPECT_EQ(link.MappedLow, 0x8000);
-  EXPECT_EQ(link.MappedHigh, 0xBFFF);
-  EXPECT_EQ(d().regs().block[reg::kPG], 33);  // RAM page 21h in the window
-  ASSERT_EQ(Run("Fill 22:8100 10 AA"), err::kOk);
-  ASSERT_EQ(Run("Fill 25:8100 10 BB"), err::kOk);
-  std::uint8_t page22[16], page25[16], rom[2], program[16];
-  ASSERT_EQ(link.ReadTargetMemory(page22, 16, {0x22, 0x8100}), err::kOk);
-  ASSERT_EQ(link.ReadTargetMemory(page25, 16, {0x25, 0x8100}), err::kOk);
-  ASSERT_EQ(link.ReadTargetMemory(rom, 2, {0x00, 0x8000}), err::kOk);  // ROM page 0: the monitor
-  ASSERT_EQ(link.ReadTargetMemory(program, 16, {33, 0x8100}), err::kOk);
-  EXPECT_EQ(std::vector<std::uint8_t>(page22, page22 + 16), std::vector<std::uint8_t>(16, 0xAA));
-  EXPECT_EQ(std::vector<std::uint8_t>(page25, page25 + 16), std::vector<std::uint8_t>(16, 0xBB));
-  EXPECT_EQ(rom[0], 0xF3);  // DI at reset
+  EXPECT_EQ(link.MappedLow, w.low);
+  EXPECT_EQ(link.MappedHigh, w.high);
+  EXPECT_EQ(d().regs().block[reg::kPG], w.program_page);
+  const std::uint8_t first = w.other_pages[0], second = w.other_pages[1];
+  ASSERT_EQ(Run("Fill " + Hex(first) + ":8100 10 AA"), err::kOk);
+  ASSERT_EQ(Run("Fill " + Hex(second) + ":8100 10 BB"), err::kOk);
+  std::uint8_t one[16], two[16], rom[2], program[16];
+  ASSERT_EQ(link.ReadTargetMemory(one, 16, {first, 0x8100}), err::kOk);
+  ASSERT_EQ(link.ReadTargetMemory(two, 16, {second, 0x8100}), err::kOk);
+  // Page 0 at the window's start is the flash's first bytes: the monitor.
+  ASSERT_EQ(link.ReadTargetMemory(rom, 2, {0x00, w.low}), err::kOk);
+  ASSERT_EQ(link.ReadTargetMemory(program, 16, {w.program_page, 0x8100}), err::kOk);
+  EXPECT_EQ(std::vector<std::uint8_t>(one, one + 16), std::vector<std::uint8_t>(16, 0xAA));
+  EXPECT_EQ(std::vector<std::uint8_t>(two, two + 16), std::vector<std::uint8_t>(16, 0xBB));
+  EXPECT_EQ(rom[0], Read(0x0000, 1)[0]);
   EXPECT_EQ(std::vector<std::uint8_t>(program, program + 16), std::vector<std::uint8_t>(16, 0x00));
-  // A run sees the page PG names: the program at 9000h lives in page 21h.
+  // A breakpoint in another page than the program's is planted there, not
+  // in the program's page.
+  ASSERT_EQ(Run("Break " + Hex(first) + ":8104"), err::kOk);
+  EXPECT_EQ(Read(0x8104, 1)[0], 0x00);
+  ASSERT_EQ(Run("Break -"), err::kOk);
+  // A run sees the page PG names: the program at 9000h lives there.
   ASSERT_EQ(Run("R PC " + Hex(At("count"))), err::kOk);
   ASSERT_EQ(Run("Break " + Hex(At("count_done"))), err::kOk);
   ASSERT_EQ(Run("Go"), err::kOk);
   EXPECT_EQ(Word(reg::kPC), At("count_done"));
   EXPECT_EQ(d().regs().block[reg::kAF + 1], 5);
+  EXPECT_EQ(d().regs().block[reg::kPG], w.program_page);
+}
+
+// A Z180 traps an undefined opcode to 0000h; the monitor stops there with
+// state TRAP and PC at the opcode, and the program can go on after it.
+TEST_P(MonitorBoard, AnUndefinedOpcodeStopsAsATrap) {
+  if (std::string(GetParam().cpu) != "Z180") GTEST_SKIP() << "only a Z180 traps";
+  ASSERT_EQ(Run("R PC " + Hex(At("trap"))), err::kOk);
+  ASSERT_EQ(Run("Go"), err::kOk);
+  EXPECT_EQ(d().regs().StopState, 10);
+  EXPECT_EQ(Word(reg::kPC), At("trap_at"));
+  EXPECT_EQ(Word(reg::kSP), 0x8F00);
+  EXPECT_EQ(d().regs().block[reg::kAF + 1], 0x42);
+  ASSERT_EQ(Run("R PC " + Hex(At("trap_at") + 2)), err::kOk);
+  ASSERT_EQ(Run("Break " + Hex(At("trap_done"))), err::kOk);
+  ASSERT_EQ(Run("Go"), err::kOk);
+  EXPECT_EQ(Word(reg::kPC), At("trap_done"));
 }
 
 TEST_P(MonitorBoard, MemoryAndPortsEveryWay) {
@@ -271,6 +329,55 @@ TEST_P(MonitorBoard, ProgramOutputThroughTheConsoleRoutine) {
   ASSERT_EQ(Run("Go"), err::kOk);
   EXPECT_EQ(Word(reg::kPC), At("hello_done"));
   EXPECT_NE(DataText().find("OK"), std::string::npos) << DataText();
+}
+
+// A program with its own interrupt handler runs between breakpoints as it
+// would alone: keys typed while it runs reach the chip, raise its receive
+// interrupt, and what the handler sends back shows in the data window.
+TEST_P(MonitorBoard, ProgramInterruptsAndKeysPassThrough) {
+  if (!GetParam().acia) GTEST_SKIP() << "the program drives an ACIA";
+  if (GetParam().host_stop)
+    GTEST_SKIP() << "with the host's stop the monitor takes the receive interrupt; keys reach the "
+                    "program through its console routines";
+  ASSERT_EQ(Run("R PC " + Hex(At("echo_int"))), err::kOk);
+  ASSERT_EQ(Run("Break " + Hex(At("echo_done"))), err::kOk);
+  debugger->console().PushKeys("abc");
+  ASSERT_EQ(Run("Go"), err::kOk);
+  EXPECT_EQ(Word(reg::kPC), At("echo_done"));
+  EXPECT_EQ(Read(At("keys"), 1)[0], 3);
+  EXPECT_NE(DataText().find("bcd"), std::string::npos) << DataText();
+  EXPECT_EQ(d().regs().block[reg::kIFF] & 0x01, 0x01);
+  // And again: the handler is still in place after the stop.
+  ASSERT_EQ(Run("R PC " + Hex(At("echo_int"))), err::kOk);
+  debugger->console().PushKeys("xyz");
+  ASSERT_EQ(Run("Go"), err::kOk);
+  EXPECT_NE(DataText().find("yz{"), std::string::npos) << DataText();
+}
+
+// qxemu plants its faults into the monitor's replies as it sees them pass:
+// every garbled or lost reply is asked for again, nothing wrong is used,
+// and its counts are those of the built-in monitor.
+TEST_P(MonitorBoard, RepliesMeetTheirFaultsOnTheLine) {
+  debugger.reset();
+  board.reset();
+  debugger = std::make_unique<TestDebugger>();
+  StartBoard({"--fault-corrupt", "3", "--fault-drop", "7", "--fault-console", "4"});
+  std::vector<std::uint8_t> out(500);
+  for (int i = 0; i < 500; ++i) out[i] = static_cast<std::uint8_t>(i * 13 + 5);
+  ASSERT_EQ(d().link().WriteTargetMemory(out.data(), 500, Addr(0x8200)), err::kOk);
+  EXPECT_EQ(Read(0x8200, 500), out);
+  auto report = board->Take();
+  EXPECT_GT(report.Count("fault.corrupt"), 0);
+  EXPECT_GT(report.Count("fault.drop"), 0);
+  EXPECT_GT(report.Count("fault.console"), 0);
+  EXPECT_EQ(report.Count("exchanges"), report.Count("request.GET_STATUS") + report.Count("request.READ_MEM") +
+                                           report.Count("request.WRITE_MEM") + report.Count("request.READ_REGS") +
+                                           report.Count("request.WRITE_REGS"));
+  EXPECT_NE(DataText().find("qxemu: noise"), std::string::npos);
+  if (::testing::Test::HasFailure()) {
+    std::ifstream in(dir / "qxemu.summary");
+    std::cerr << in.rdbuf();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Images, MonitorBoard, ::testing::ValuesIn(kImages),

@@ -59,3 +59,66 @@ hello_done:
         jr      hello_done
 con_out:
         jp      0040h
+
+; Interrupt mode 1 with the program's own handler for the ACIA's receive
+; interrupt, put into the monitor's RST 38h slot (WS + 46): each key typed
+; comes back as the next letter; after the third the program reaches
+; echo_done, where the test has planted a breakpoint.
+IM1_SLOT: equ   0ff2eh
+ACIA:   equ     80h
+echo_int:
+        ld      a, 0c3h                 ; JP echo_handler
+        ld      (IM1_SLOT), a
+        ld      hl, echo_handler
+        ld      (IM1_SLOT+1), hl
+        xor     a
+        ld      (keys), a
+        ld      a, 092h                 ; receive interrupt, 8N2, clock / 64
+        out     (ACIA), a
+        im      1
+        ei
+echo_wait:
+        ld      a, (keys)
+        cp      3
+        jr      c, echo_wait
+echo_done:
+        nop
+        jr      echo_done
+echo_handler:
+        push    af
+        in      a, (ACIA)
+        rrca
+        jr      nc, echo_none
+        in      a, (ACIA+1)
+        inc     a
+        push    af
+echo_send:
+        in      a, (ACIA)
+        and     2
+        jr      z, echo_send
+        pop     af
+        out     (ACIA+1), a
+        ld      a, (keys)
+        inc     a
+        ld      (keys), a
+echo_none:
+        pop     af
+        ei
+        reti
+keys:   db      0
+
+; Runs in interrupt mode 1 with interrupts on until the host stops it.
+spin_int:
+        im      1
+        ei
+spin_int_loop:
+        inc     hl
+        jr      spin_int_loop
+
+; An opcode the Z180 does not define: ED 77.
+trap:   ld      a, 42h
+trap_at:
+        db      0edh, 077h
+trap_done:
+        nop
+        jr      trap_done

@@ -89,6 +89,13 @@ TEST(Startup, BadCommandLinesAndFilesEndWithAMessage) {
       {{"--name", std::string(120, 'n'), "x"}, 1, "would be 130 bytes, more than the 128"},
       {{"--hex", bad_hex, "x"}, 2, "prog.hex:1: checksum error"},
       {{"--bin", "/nonexistent@0", "x"}, 2, "/nonexistent: cannot open"},
+      {{"--cpu", "z8000", "x"}, 1, "bad value for --cpu: z8000"},
+      {{"--cpu", "z180", "--window", "0x8000,0xBFFF,4", "x"}, 1, "--window does not apply"},
+      {{"--cpu", "z180", "--console-port", "0x20", "x"}, 1, "--console-port does not apply"},
+      {{"--board", "rc2014", "--cpu", "z180", "--rom", "r.bin", "x"}, 1, "has a Z80: --cpu z180 does not apply"},
+      {{"--board", "sc126", "--serial", "sio", "--rom", "r.bin", "x"}, 1, "--serial and --serial-port do not apply"},
+      {{"--board", "sc126", "--rom", "r.bin", "--pc", "0x100", "x"}, 1, "--pc do not apply"},
+      {{"--board", "sc126", "x"}, 1, "board sc126 needs --rom FILE"},
   };
   for (const Case& c : cases) {
     std::string output;

@@ -12,9 +12,11 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../support/debugger_test.h"
+#include "memory/watches.h"
 #include "ui/window_system.h"
 #include "z80/registers.h"
 
@@ -54,7 +56,11 @@ class RowWatchConsole : public MemoryConsole {
 
 class RunTest : public DebuggerTest<RowWatchConsole> {
  protected:
-  RunTest() : DebuggerTest("run") { LoadLabels(); }
+  // A terminal of this many rows; the screen takes as many as fit.
+  explicit RunTest(int rows = 25, std::string program = RUN_PROGRAM)
+      : DebuggerTest("run", rows), program_(std::move(program)) {
+    LoadLabels();
+  }
   // Before the base removes the test directory, which may be the current one.
   ~RunTest() override {
     if (!home.empty()) std::filesystem::current_path(home);
@@ -67,7 +73,7 @@ class RunTest : public DebuggerTest<RowWatchConsole> {
     (void)options;
     GTEST_SKIP() << "qxemu is not part of this build";
 #else
-    options.insert(options.end(), {"--bin", std::string(RUN_PROGRAM) + ".bin@0", "--pc",
+    options.insert(options.end(), {"--bin", program_ + ".bin@0", "--pc",
                                    std::to_string(At("main")), "--sp", "0xFF00"});
     ConnectBoard(std::move(options));
     if (HasFatalFailure()) return;
@@ -83,7 +89,7 @@ class RunTest : public DebuggerTest<RowWatchConsole> {
 
   // The program's labels, as the assembler listed them.
   void LoadLabels() {
-    std::ifstream in(std::string(RUN_PROGRAM) + ".lbl");
+    std::ifstream in(program_ + ".lbl");
     std::string name, equ, value;
     while (in >> name >> equ >> value) {
       name.pop_back();  // the colon
@@ -121,6 +127,8 @@ class RunTest : public DebuggerTest<RowWatchConsole> {
   }
   std::string StatusLine() { return WindowRow(d().StatusWindow, 0); }
   std::string DataRow(int r) { return WindowRow(d().DataWindow, r); }
+  // Row r of the rows the data-window watches take above the data window.
+  std::string WatchRow(int r) { return WindowRow(d().watches().pane().window(), r); }
   // Row r of the register window from the column after the register values,
   // where register-window watches go.
   std::string RegisterTail(int r) {
@@ -140,6 +148,7 @@ class RunTest : public DebuggerTest<RowWatchConsole> {
   }
 
   std::filesystem::path home;
+  std::string program_;  // the program's files without their extension
   std::map<std::string, std::uint16_t> labels;
 };
 

@@ -12,6 +12,7 @@
 #include "run/run_control.h"
 #include "run_fixture.h"
 #include "ui/keys.h"
+#include "z80/disassembler.h"
 
 namespace quarx::testing {
 namespace {
@@ -164,12 +165,14 @@ TEST_F(SteppingTest, CtrlCStopsTheRunningBoardAndShowsWhere) {
   EXPECT_EQ(Read(At("after_hang"), 1)[0], 0x00);
   EXPECT_EQ(board->Take().Count("stop.0C"), 1);
 
-  // The same in a Next over the call: the step's byte comes out as well.
+  // The same in a Next over the call, which the stop of the target's own
+  // ends: the step's byte comes out as well.
   SetPC("hang_site");
   {
     CtrlCDuringRun ctrlC(*board);
-    EXPECT_EQ(Run("Next"), err::kAborted);
+    EXPECT_EQ(Run("Next"), err::kOk);
   }
+  EXPECT_EQ(StatusLine().substr(20, 18), "(stopped by host)\xC4");
   EXPECT_EQ(PC(), At("forever"));
   EXPECT_EQ(d().run().StepBytesLeft(), 0);
   EXPECT_EQ(Read(At("after_hang"), 1)[0], 0x00);
@@ -262,6 +265,16 @@ TEST_F(SteppingTest, NextInSourceViewStepsWholeLines) {
   EXPECT_EQ(PC(), At("main") + 3);
 }
 
+// The walk of a Next in the source view ends when the target stops for a
+// reason of its own (a HALT here, a trap on a Z180), not only at a line.
+TEST_F(SteppingTest, NextInSourceViewEndsWhereTheTargetStopsItself) {
+  ASSERT_EQ(Run(std::string("FILE ") + RUN_SOURCE), err::kOk);
+  ASSERT_EQ(Run("LINE 13 " + Hex(At("main"))), err::kOk);
+  SetPC("jr_near_target");
+  ASSERT_EQ(Run("Next"), err::kOk);  // nop, then halt
+  EXPECT_EQ(StatusLine().substr(20, 9), "(halted)\xC4");
+}
+
 // Steps at instructions that branch to the top of memory or whose length
 // is easy to get wrong: the board stops where the CPU went.  The code is
 // put in free memory; 0000 holds a HALT, so a step whose records missed
@@ -308,6 +321,53 @@ TEST_F(SteppingTest, StepStopsWhereTheCpuGoes) {
     EXPECT_EQ(Read(0xFFFF, 1)[0], 0x00);  // no breakpoint byte left behind
   }
   EXPECT_EQ(Read(0x1234, 2), (std::vector<std::uint8_t>{0xEF, 0xBE}));
+}
+
+// The board is a Z80: read for it, the Z180's opcodes are the NEG, IM 1 and
+// 2-byte NOPs it runs, and a step plants its record after those two bytes.
+// Each case ends in a HALT at 0042, where a record planted by the Z180's
+// length (3 for TST n, TSTIO and IN0) would never be reached.
+TEST_F(SteppingTest, ReadForTheZ80StepLandsWhereTheZ80Goes) {
+  EXPECT_EQ(d().dis().ReadsFor(), Cpu::kZ80);  // the board's name says so
+  ASSERT_EQ(Run("CPU Z80"), err::kOk);
+  const struct Case {
+    const char* name;
+    std::vector<std::uint8_t> code;
+    std::uint16_t a;  // A afterwards, from A = 05
+  } cases[] = {
+      {"ED 4C, MLT BC on a Z180", {0xED, 0x4C, 0x76}, 0xFB},
+      {"ED 64, TST n on a Z180", {0xED, 0x64, 0x76, 0x00}, 0xFB},
+      {"ED 74, TSTIO n on a Z180", {0xED, 0x74, 0x76, 0x00}, 0xFB},
+      {"ED 38, IN0 A,(n) on a Z180", {0xED, 0x38, 0x76, 0x00}, 0x05},
+      {"ED 76, SLP on a Z180", {0xED, 0x76, 0x76}, 0x05},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(d().link().WriteTargetMemory(c.code.data(), static_cast<int>(c.code.size()),
+                                           {0, 0x0040}),
+              err::kOk);
+    ASSERT_EQ(Run("R AF 0500"), err::kOk);
+    ASSERT_EQ(Run("R BC 0203"), err::kOk);
+    ASSERT_EQ(Run("R PC 40"), err::kOk);
+    ASSERT_EQ(Run("Step"), err::kOk);
+    EXPECT_EQ(PC(), 0x0042);
+    EXPECT_EQ(StatusLine().substr(20, 12), "(breakpoint)");
+    EXPECT_EQ(Reg(reg::kAF) >> 8, c.a);
+    EXPECT_EQ(Reg(reg::kBC), 0x0203);  // no MLT
+    EXPECT_EQ(Read(0x0042, 1)[0], 0x76);  // no breakpoint byte left behind
+  }
+}
+
+// Read for a Z180, an opcode it traps on has no instruction after it: the
+// step plants nothing, so the Z80 of this board runs on to the HALT.
+TEST_F(SteppingTest, ReadForTheZ180StepPlantsNothingAfterATrappedOpcode) {
+  ASSERT_EQ(Run("CPU Z180"), err::kOk);
+  const std::uint8_t code[] = {0xDD, 0x00, 0x76};
+  ASSERT_EQ(d().link().WriteTargetMemory(code, sizeof code, {0, 0x0040}), err::kOk);
+  ASSERT_EQ(Run("R PC 40"), err::kOk);
+  ASSERT_EQ(Run("Step"), err::kOk);
+  EXPECT_EQ(StatusLine().substr(20, 9), "(halted)\xC4");
+  EXPECT_EQ(Read(0x0042, 1)[0], 0x76);
 }
 
 class ThreeByteBreakpointTest : public RunTest {

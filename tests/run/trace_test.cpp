@@ -106,7 +106,7 @@ TEST_F(TraceViewTest, ShowsTheRecordAndItsWatchesThenTheTargetAgain) {
                                                      " 1) 3000 = 1."}));
   // Afterwards the target's state is back: here the simulated registers.
   EXPECT_EQ(PC(), 0x1234);
-  EXPECT_EQ(WindowRow(d().DataWindow, 0), " 1) 3000 = 0.");
+  EXPECT_EQ(WatchRow(0), " 1) 3000 = 0.");
 }
 
 TEST_F(TraceViewTest, FilesThatCannotBeViewed) {

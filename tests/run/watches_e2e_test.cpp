@@ -14,8 +14,11 @@
 namespace quarx::testing {
 namespace {
 
+// On a 50-row screen, whose data window leaves room for all the watches
+// of a test above its own output.
 class WatchesE2e : public RunTest {
  protected:
+  WatchesE2e() : RunTest(50) {}
   void SetUp() override {
     OpenBoard(options);
     if (IsSkipped()) return;
@@ -23,9 +26,9 @@ class WatchesE2e : public RunTest {
       ASSERT_EQ(Run(std::string("DEF ") + name + " " + Hex(At(name))), err::kOk);
     ASSERT_EQ(Run("DEFB bytes " + Hex(At("bytes"))), err::kOk);  // covers what follows it
   }
-  std::vector<std::string> DataRows() {
+  std::vector<std::string> WatchRows() {
     std::vector<std::string> rows;
-    for (int r = 0; r < d().DataWindow.height; ++r) rows.push_back(DataRow(r));
+    for (int r = 0; r < d().watches().pane().window().height; ++r) rows.push_back(WatchRow(r));
     return rows;
   }
   // The program runs from main to go_stop: counter 5 -> 6, word 1234 ->
@@ -55,13 +58,13 @@ TEST_F(WatchesE2e, EveryFormatShowsTheBoardsMemoryBeforeAndAfterARun) {
       {"W words 3 U", " 8) words = 32768. 32767. 65535.", nullptr},
       {"W word 2 %xd", " 9) word = 34 12", " 9) word = 01 80"},
   };
-  ASSERT_LE(static_cast<int>(std::size(cases)), d().DataWindow.height);
+  ASSERT_EQ(d().ui().Rows(), 50);
   for (const auto& c : cases) ASSERT_EQ(Run(c.command), err::kOk) << c.command;
   for (int r = 0; r < static_cast<int>(std::size(cases)); ++r)
-    EXPECT_EQ(DataRow(r), cases[r].before);
+    EXPECT_EQ(WatchRow(r), cases[r].before);
   GoToStop();
   for (int r = 0; r < static_cast<int>(std::size(cases)); ++r)
-    EXPECT_EQ(DataRow(r), cases[r].after ? cases[r].after : cases[r].before);
+    EXPECT_EQ(WatchRow(r), cases[r].after ? cases[r].after : cases[r].before);
 }
 
 // The values of one data-window watch, its wrapped lines joined.
@@ -101,7 +104,7 @@ TEST_F(WatchesSmallBuffer, AWatchHoldsUpTo128Bytes) {
       else std::snprintf(text, sizeof text, "%02X", image[i]);
       expected << (i ? " " : "") << text;
     }
-    EXPECT_EQ(Values(DataRows(), " 1) 8000 = "), expected.str()) << words;
+    EXPECT_EQ(Values(WatchRows(), " 1) 8000 = "), expected.str()) << words;
   }
 }
 
@@ -110,16 +113,16 @@ TEST_F(WatchesSmallBuffer, AWatchHoldsUpTo128Bytes) {
 TEST_F(WatchesE2e, NumbersStayAfterDeletesAndTheRunRefreshesThem) {
   for (const char* line : {"W counter", "W word 1 X", "W text 3 c"}) ASSERT_EQ(Run(line), err::kOk);
   ASSERT_EQ(Run("W -#1"), err::kOk);
-  EXPECT_EQ(DataRow(0), " 2) word = 1234");
-  EXPECT_EQ(DataRow(1), " 3) text = Hi!");
+  EXPECT_EQ(WatchRow(0), " 2) word = 1234");
+  EXPECT_EQ(WatchRow(1), " 3) text = Hi!");
   ASSERT_EQ(Run("W counter 1 u"), err::kOk);
-  EXPECT_EQ(DataRow(0), " 1) counter = 5.");
+  EXPECT_EQ(WatchRow(0), " 1) counter = 5.");
   ASSERT_EQ(Run("W -word"), err::kOk);
   EXPECT_EQ(ErrorMessage(d(), Run("W -word")), "No such watch");
   GoToStop();
-  EXPECT_EQ(DataRow(0), " 1) counter = 6.");
-  EXPECT_EQ(DataRow(1), " 3) text = Qi!");
-  EXPECT_EQ(DataRow(2), "");
+  EXPECT_EQ(WatchRow(0), " 1) counter = 6.");
+  EXPECT_EQ(WatchRow(1), " 3) text = Qi!");
+  EXPECT_EQ(WatchRow(2), "");
 }
 
 // Beside the registers there are only the seven columns after the value
@@ -133,11 +136,11 @@ TEST_F(WatchesE2e, RegisterWindowWatchesAfterTheRegisters) {
   ASSERT_EQ(Run("W counter"), err::kOk);
   EXPECT_EQ(RegisterTail(0), "  1) wo");
   EXPECT_EQ(RegisterTail(1), " 1234  ");
-  EXPECT_EQ(DataRow(0), " 2) counter = 05");
+  EXPECT_EQ(WatchRow(0), " 2) counter = 05");
   GoToStop();  // drawn again with the registers after the run
   EXPECT_EQ(RegisterTail(0), "  1) wo");
   EXPECT_EQ(RegisterTail(1), " 8001  ");
-  EXPECT_EQ(DataRow(0), " 2) counter = 06");
+  EXPECT_EQ(WatchRow(0), " 2) counter = 06");
   ASSERT_EQ(Run("W text 1 cR"), err::kOk);
   EXPECT_EQ(RegisterTail(0), "  1) wo");
   EXPECT_EQ(RegisterTail(1), " Q3) te");  // watch 3 over watch 1's value
@@ -163,7 +166,7 @@ TEST_F(WatchesE2e, RecordedWatchesPlayBackIntoTheSameTable) {
     ASSERT_EQ(Run(line), err::kOk);
   ASSERT_EQ(Run("W -#3"), err::kOk);
   const auto before = UsedWatches(d().watches());
-  const std::string bytes = Values(DataRows(), " 4) bytes = ");
+  const std::string bytes = Values(WatchRows(), " 4) bytes = ");
   ASSERT_FALSE(bytes.empty());
 
   WorkInDirectory();
@@ -176,8 +179,8 @@ TEST_F(WatchesE2e, RecordedWatchesPlayBackIntoTheSameTable) {
             "WATCH 013F 080 %x d\n"
             "Stop\n");
   EXPECT_EQ(UsedWatches(d().watches()), before);
-  EXPECT_EQ(DataRow(0), " 1) counter = 5.");
-  EXPECT_EQ(Values(DataRows(), " 3) bytes = "), bytes);
+  EXPECT_EQ(WatchRow(0), " 1) counter = 5.");
+  EXPECT_EQ(Values(WatchRows(), " 3) bytes = "), bytes);
   EXPECT_EQ(RegisterTail(1), " FFFF  ");  // the last of the three words
 }
 

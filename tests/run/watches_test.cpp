@@ -40,14 +40,14 @@ TEST_F(WatchesTest, FormatsShowEveryElement) {
     SCOPED_TRACE(c.command);
     ASSERT_EQ(Run("W -"), err::kOk);
     ASSERT_EQ(Run(c.command), err::kOk);
-    EXPECT_EQ(DataRow(0), c.shown);
+    EXPECT_EQ(WatchRow(0), c.shown);
   }
 }
 
 TEST_F(WatchesTest, SymbolNamesTheAddress) {
   ASSERT_EQ(Run("DEF counter 2000"), err::kOk);
   ASSERT_EQ(Run("W counter"), err::kOk);
-  EXPECT_EQ(DataRow(0), " 1) counter = 80");
+  EXPECT_EQ(WatchRow(0), " 1) counter = 80");
 }
 
 TEST_F(WatchesTest, SizeLimitAndBadOptions) {
@@ -66,21 +66,21 @@ TEST_F(WatchesTest, SizeLimitAndBadOptions) {
 TEST_F(WatchesTest, LongWatchWrapsInTheDataWindow) {
   ASSERT_EQ(Run("W 2000 20"), err::kOk);
   // As many elements as fit on the line, the rest on the next after two blanks.
-  const int fit = (d().DataWindow.width - 11) / 3;
-  EXPECT_EQ(static_cast<int>(DataRow(0).size()), 11 + 3 * fit - 1);
-  EXPECT_EQ(DataRow(1).substr(0, 2), "  ");
-  EXPECT_EQ(static_cast<int>(DataRow(1).size()), 2 + 3 * (0x20 - fit) - 1);
+  const int fit = (d().DataWindow.width - 11) / 3;  // the watches are as wide
+  EXPECT_EQ(static_cast<int>(WatchRow(0).size()), 11 + 3 * fit - 1);
+  EXPECT_EQ(WatchRow(1).substr(0, 2), "  ");
+  EXPECT_EQ(static_cast<int>(WatchRow(1).size()), 2 + 3 * (0x20 - fit) - 1);
 }
 
 TEST_F(WatchesTest, NumbersStayAfterDeletesAndFreedOnesAreReused) {
   for (const char* line : {"W 2000", "W 2001", "W 2002"}) ASSERT_EQ(Run(line), err::kOk);
   ASSERT_EQ(Run("W -#1"), err::kOk);
-  EXPECT_EQ(DataRow(0), " 2) 2001 = 7F");
-  EXPECT_EQ(DataRow(1), " 3) 2002 = FF");
+  EXPECT_EQ(WatchRow(0), " 2) 2001 = 7F");
+  EXPECT_EQ(WatchRow(1), " 3) 2002 = FF");
   ASSERT_EQ(Run("W 2003"), err::kOk);
-  EXPECT_EQ(DataRow(0), " 1) 2003 = 00");
+  EXPECT_EQ(WatchRow(0), " 1) 2003 = 00");
   ASSERT_EQ(Run("W -2002"), err::kOk);
-  EXPECT_EQ(DataRow(2), "");
+  EXPECT_EQ(WatchRow(2), "");
   for (const char* line : {"W -#0", "W -#21", "W -#", "W -2002"}) {
     SCOPED_TRACE(line);
     EXPECT_EQ(Run(line), err::kNoSuchWatch);
@@ -93,11 +93,79 @@ TEST_F(WatchesTest, TableHoldsTwenty) {
   EXPECT_EQ(Run("W 4000"), err::kNoWatchStorage);
 }
 
-TEST_F(WatchesTest, DataWindowBelowTheWatchesIsBlanked) {
+// The rows of the data window and of the watches above it, from the top.
+std::vector<std::string> AreaRows(Debugger& d) {
+  const TextWindow& pane = d.watches().pane().window();
+  const TextWindow& data = d.DataWindow;
+  std::vector<std::string> rows;
+  for (int r = data.top - pane.height; r < data.top + data.height; ++r) {
+    std::string text = d.ui().RowText(r).substr(data.left, data.width);
+    text.erase(text.find_last_not_of(' ') + 1);
+    rows.push_back(text);
+  }
+  return rows;
+}
+
+std::vector<std::string> Lines(const char* format, int from, int to) {
+  std::vector<std::string> lines;
+  for (int i = from; i <= to; ++i) lines.push_back(format + std::to_string(i));
+  return lines;
+}
+
+// The watches take rows at the top and the output moves down below them:
+// its last lines stay, later output scrolls under the watches, and the rows
+// come back with the text when the watches go.
+TEST_F(WatchesTest, OutputStaysBelowTheWatches) {
   for (int i = 0; i < 30; ++i) wprintf(d().DataWindow, "\nold line %i", i);
+  ASSERT_EQ(d().DataWindow.height, 9);
+  ASSERT_EQ(AreaRows(d()), Lines("old line ", 21, 29));
+
   ASSERT_EQ(Run("W 2000"), err::kOk);
-  EXPECT_EQ(DataRow(0), " 1) 2000 = 80");
-  for (int r = 1; r < d().DataWindow.height; ++r) EXPECT_EQ(DataRow(r), "") << r;
+  std::vector<std::string> expected = Lines("old line ", 22, 29);
+  expected.insert(expected.begin(), " 1) 2000 = 80");
+  EXPECT_EQ(AreaRows(d()), expected);
+
+  ASSERT_EQ(Run("W 2001 1 u"), err::kOk);
+  wprintf(d().DataWindow, "\nnew line");
+  ASSERT_EQ(Run("W"), err::kOk);
+  expected = Lines("old line ", 24, 29);
+  expected.insert(expected.begin(), {" 1) 2000 = 80", " 2) 2001 = 127."});
+  expected.push_back("new line");
+  EXPECT_EQ(AreaRows(d()), expected);
+
+  ASSERT_EQ(Run("W -#1"), err::kOk);
+  expected.erase(expected.begin());
+  expected.push_back("");
+  EXPECT_EQ(AreaRows(d()), expected);
+
+  ASSERT_EQ(Run("W -"), err::kOk);
+  wprintf(d().DataWindow, "\nlast line");
+  expected = Lines("old line ", 24, 29);
+  expected.insert(expected.end(), {"new line", "last line", ""});
+  EXPECT_EQ(AreaRows(d()), expected);
+}
+
+// A new layout gives the data window all its rows; the watches take theirs
+// again and show what they showed.
+TEST_F(WatchesTest, TheWatchesComeBackAfterANewLayout) {
+  ASSERT_EQ(Run("W 2000 2 u"), err::kOk);
+  const int top = d().DataWindow.top;
+  ASSERT_EQ(Run("MainColor 17"), err::kOk);
+  EXPECT_EQ(d().DataWindow.top, top);
+  EXPECT_EQ(d().DataWindow.height, 8);
+  EXPECT_EQ(WatchRow(0), " 1) 2000 = 128. 127.");
+  ASSERT_EQ(Run("W -"), err::kOk);
+  EXPECT_EQ(d().DataWindow.top, top - 1);
+  EXPECT_EQ(d().DataWindow.height, 9);
+}
+
+// However many watches there are, the data window keeps rows of its own.
+TEST_F(WatchesTest, TheWatchesLeaveTheDataWindowRows) {
+  for (int i = 0; i < 12; ++i) ASSERT_EQ(Run("W " + Hex(0x2000 + i)), err::kOk);
+  EXPECT_EQ(d().DataWindow.height, WatchPane::kOutputRows);
+  EXPECT_EQ(WatchRow(0), " 1) 2000 = 80");
+  wprintf(d().DataWindow, "\nshown");
+  EXPECT_EQ(DataRow(d().DataWindow.height - 1), "shown");
 }
 
 // Only a few columns are left beside the registers: the first watch's label
@@ -112,7 +180,7 @@ TEST_F(WatchesTest, RegisterWindowWatchesBesideTheRegisters) {
   EXPECT_EQ(RegisterTail(1).substr(0, 4), " 7F ");
   ASSERT_EQ(Run("W 2002 1 r"), err::kOk);
   EXPECT_EQ(RegisterTail(1).substr(0, 4), " FF ");
-  EXPECT_EQ(DataRow(0), "");
+  EXPECT_EQ(WatchRow(0), "");
   // Deleting them blanks the space again.
   ASSERT_EQ(Run("W -"), err::kOk);
   EXPECT_EQ(RegisterTail(0), std::string(RegisterTail(0).size(), ' '));

@@ -49,7 +49,7 @@ TEST_F(CodeViewTest, MixedModeShowsALineOfThreeInstructions) {
   const std::string path =
       Write("prog.asm", "; head\nstart: nop / ld a,5 / inc a\n; note one\n; note two\nstop: halt\n");
   Poke(0x100, {0x00, 0x3E, 0x05, 0x3C, 0x76});
-  for (const std::string line : {"FILE " + path, std::string("LINE 2 0100"),
+  for (const std::string& line : {"FILE " + path, std::string("LINE 2 0100"),
                                  std::string("LINE 5 0104"), std::string("Mode 1")})
     ASSERT_EQ(Run(line), err::kOk);
   ASSERT_EQ(Run("Source 0100"), err::kOk);
@@ -86,7 +86,7 @@ TEST_F(CodeViewTest, SourceModeFollowsTheLineTableAcrossFiles) {
   const std::string a = Write("a.asm", "a1\na2\na3\n");
   const std::string b = "b.asm";  // never written: cannot be opened
   Poke(0x100, std::vector<std::uint8_t>(16, 0x00));
-  for (const std::string line :
+  for (const std::string& line :
        {"FILE " + a, std::string("LINE 1 0102"), std::string("LINE 2 0104"), "FILE " + b,
         std::string("LINE 7 0106"), std::string("LINE 9 0107"), std::string("Mode 2")})
     ASSERT_EQ(Run(line), err::kOk);
@@ -114,6 +114,32 @@ TEST_F(CodeViewTest, SourceModeFollowsTheLineTableAcrossFiles) {
   EXPECT_TRUE(Contains(0, "0106"));
   EXPECT_EQ(Run("Mode 3"), err::kIllegalValue);
   EXPECT_EQ(Run("S nosuchsymbol"), err::kNoSuchSymbol);
+}
+
+// A page without a line of the viewed file leaves no file title or scroll
+// bar behind; the next page with lines opens the file again.
+TEST_F(CodeViewTest, APageWithoutSourceLinesHasNoFileTitle) {
+  const std::string path = Write("crt0.s", "; head\nstart: nop\nnext: nop\n");
+  Poke(0x100, std::vector<std::uint8_t>(16, 0x00));
+  for (const std::string& line : {"FILE " + path, std::string("LINE 2 0100"),
+                                 std::string("LINE 3 0101"), std::string("Mode 1")})
+    ASSERT_EQ(Run(line), err::kOk);
+  ASSERT_EQ(Run("Source 0100"), err::kOk);
+  ASSERT_NE(StatusLine().find("crt0.s line 2 of 3"), std::string::npos) << StatusLine();
+  const int top = d().ViewerWindow.top;
+  ASSERT_EQ(ScrollCell(top), '\x1E');
+
+  const std::string rule(79, '\xC4');
+  ASSERT_EQ(Run("Mode 0"), err::kOk);
+  EXPECT_TRUE(Contains(0, "0100"));
+  EXPECT_EQ(StatusLine(), rule);
+  for (int r = 0; r < d().ViewerWindow.height; ++r) EXPECT_EQ(ScrollCell(top + r), ' ') << r;
+  EXPECT_FALSE(viewer().FileOpen());
+
+  ASSERT_EQ(Run("Mode 1"), err::kOk);
+  EXPECT_NE(StatusLine().find("crt0.s line 2 of 3"), std::string::npos);
+  ASSERT_EQ(Run("Source 0200"), err::kOk);  // no line there
+  EXPECT_EQ(StatusLine(), rule);
 }
 
 // A loop whose test comes after its body has its first line in two

@@ -24,7 +24,7 @@ TEST_F(FileViewTest, SourceRowsShowTheirAddressesAndThePCRow) {
   const std::string path = Write("prog.asm", "start: nop\n; no code\nbank: nop\n");
   d().link().MappedLow = 0x8000;
   d().link().MappedHigh = 0xBFFF;
-  for (const std::string line : {"FILE " + path, std::string("LINE 1 0100"),
+  for (const std::string& line : {"FILE " + path, std::string("LINE 1 0100"),
                                  "FILE " + path + " 02:8000", std::string("LINE 3 0")})
     ASSERT_EQ(Run(line), err::kOk) << line;
   SetPC(0x100);
@@ -51,7 +51,7 @@ TEST_F(FileViewTest, SourceRowsShowTheirAddressesAndThePCRow) {
 
 TEST_F(FileViewTest, BreakpointMarkComesWithoutRedrawingTheWindow) {
   const std::string path = Write("prog.asm", "a: nop\nb: nop\nc: nop\n");
-  for (const std::string line : {"FILE " + path, std::string("LINE 1 0100"),
+  for (const std::string& line : {"FILE " + path, std::string("LINE 1 0100"),
                                  std::string("LINE 2 0101"), std::string("LINE 3 0102")})
     ASSERT_EQ(Run(line), err::kOk);
   ASSERT_EQ(Run("View " + path), err::kOk);
@@ -81,7 +81,9 @@ TEST_F(FileViewTest, LongLinesAndNamesNeverOverflowTheOutputBuffer) {
   ASSERT_EQ(viewer().ViewerKey(key::kRight), 0);
   EXPECT_EQ(ViewRow(0), "   0100 " + std::string(70, 'x'));
   EXPECT_EQ(ViewRow(1), "");  // "short" is shorter than the column
-  EXPECT_EQ(StatusLine().substr(15), " File " + std::string(79 - 21, 'n'));  // clipped at the edge
+  // The name gives way to the line and column, keeping its end.
+  EXPECT_EQ(StatusLine().substr(15),
+            " File ..." + std::string(31, 'n') + " line 1 of 2 column 229");
   ASSERT_EQ(Run("FILE"), err::kOk);
 }
 
@@ -97,6 +99,38 @@ TEST_F(FileViewTest, OtherFilesGoToTheDataWindowAndEndWithOneEmptyLine) {
   EXPECT_EQ(viewer().ViewerKey(key::kDown), 0);  // nothing below: the top stays
   EXPECT_EQ(viewer().ViewTop, 1u);
   EXPECT_EQ(viewer().ViewerKey('x'), 'x');  // not a viewer key
+}
+
+// A file in the data window covers its text only while it is shown:
+// NoView, or any other output to the window, closes it and gives the text
+// back, and the title goes with the file.
+TEST_F(FileViewTest, TheDataWindowComesBackWhenItsFileCloses) {
+  const std::string path = Write("notes.txt", "one\ntwo\nthree\n");
+  const std::string rule(79, '\xC4');
+  for (const char* closing : {"NoView", "Value 5", "Dump 100 8"}) {
+    SCOPED_TRACE(closing);
+    wprintf(d().DataWindow, "\nearlier output");
+    const std::string before = DataText();
+    ASSERT_EQ(Run("View " + path), err::kOk);
+    ASSERT_EQ(DataRow(0), "one");
+    ASSERT_NE(StatusLine().find("notes.txt line 1 of 3"), std::string::npos) << StatusLine();
+    ASSERT_EQ(Run(closing), err::kOk);
+    EXPECT_FALSE(viewer().FileOpen());
+    EXPECT_EQ(StatusLine(), rule);
+    EXPECT_EQ(ScrollCell(d().DataWindow.top), ' ');
+    const std::string after = DataText();
+    if (std::string(closing) == "NoView") {
+      EXPECT_EQ(after, before);
+      continue;
+    }
+    // The output follows the text that was there, not the file's.
+    EXPECT_EQ(after.find("one\n"), std::string::npos) << after;
+    const std::size_t kept = after.rfind("earlier output\n");
+    ASSERT_NE(kept, std::string::npos) << after;
+    // A dump starts with an empty line.
+    const std::string first = std::string(closing) == "Value 5" ? "Value is 0005" : "\n0100  ";
+    EXPECT_EQ(after.find(first), kept + std::string("earlier output\n").size()) << after;
+  }
 }
 
 TEST_F(FileViewTest, HexViewOfATwentyByteFile) {
@@ -261,6 +295,15 @@ TEST_F(FileViewTest, HelpShowsTheHelpFileWhateverItsDirectory) {
   ASSERT_EQ(Run("Help"), err::kOk);
   EXPECT_EQ(DataRow(0), "Quarx help");
   EXPECT_EQ(Run("H"), err::kOk);
+  // Installed deep down, the title still names the file and its line.
+  const std::filesystem::path deep = dir / std::string(60, 'd') / "share" / "quarx";
+  std::filesystem::create_directories(deep);
+  d().HelpFilePath = (deep / "QUARX.HLP").string();
+  std::ofstream(d().HelpFilePath) << "Quarx help\nkeys\n";
+  ASSERT_EQ(Run("Help"), err::kOk);
+  const std::string title = StatusLine();
+  EXPECT_NE(title.find(" File ..."), std::string::npos) << title;
+  EXPECT_NE(title.find("/share/quarx/QUARX.HLP line 1 of 2"), std::string::npos) << title;
   d().HelpFilePath = (dir / "none" / "QUARX.HLP").string();
   EXPECT_EQ(Run("Help"), err::kErrorText);
 }

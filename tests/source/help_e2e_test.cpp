@@ -3,6 +3,7 @@
 // PgDn and PgUp, and Find finds a word in it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -84,6 +85,49 @@ TEST(HelpE2E, HelpShowsScrollsAndSearchesTheHelpFile) {
 
   tmux.Type("Quit");
   tmux.SendKeys({"Enter"});
+  EXPECT_EQ(tmux.Wait(), 0);
+}
+
+// The help covers the data window only while it is shown: a command's
+// output or NoView closes it, the window's earlier text comes back with
+// the output below it, and the title over the window goes with the help.
+TEST(HelpE2E, OutputOrNoViewGivesTheDataWindowBack) {
+  std::ifstream file(std::filesystem::path(QUARX_BINARY).parent_path() / "QUARX.HLP");
+  std::string first;
+  ASSERT_TRUE(std::getline(file, first));
+  first = Trimmed(first);
+
+  TmuxSession tmux(std::string(QUARX_BINARY) + " COM0=0");
+  if (!tmux.Available()) GTEST_SKIP() << "tmux is not installed";
+  ASSERT_TRUE(tmux.WaitFor("F1=help"));
+  auto enter = [&](const std::string& line) {
+    tmux.Type(line);
+    tmux.SendKeys({"Enter"});
+  };
+  auto dataRows = [&] {
+    std::vector<std::string> rows;
+    const std::vector<std::string> screen = tmux.Screen();
+    for (int r = kDataTop; r < kDataTop + 9 && r < static_cast<int>(screen.size()); ++r)
+      rows.push_back(Trimmed(screen[r]));
+    return rows;
+  };
+  const int titleRow = kDataTop - 1;
+
+  enter("Echo before help");
+  ASSERT_TRUE(tmux.WaitFor("before help"));
+  for (const char* closing : {"Dump 110 8", "NoView"}) {
+    SCOPED_TRACE(closing);
+    enter("Help");
+    ASSERT_TRUE(tmux.WaitFor("QUARX.HLP line 1 of"));
+    ASSERT_EQ(dataRows()[0], first);
+    enter(closing);
+    ASSERT_TRUE(tmux.WaitFor("0110  00 00 00 00 00 00 00 00"));
+    ASSERT_TRUE(tmux.WaitFor("before help"));
+    const std::vector<std::string> rows = dataRows();
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), first), 0) << rows[0];
+    EXPECT_EQ(tmux.Screen()[titleRow].find("File"), std::string::npos) << tmux.Screen()[titleRow];
+  }
+  enter("Quit");
   EXPECT_EQ(tmux.Wait(), 0);
 }
 

@@ -28,8 +28,8 @@ class DebuggerTest : public ::testing::Test {
  protected:
   // The scratch directory is "quarx-<area>-<pid>-<test>", so that tests of
   // different areas and processes running side by side never share one.
-  explicit DebuggerTest(const std::string& area) {
-    auto c = std::make_unique<Console>(25, 80);
+  explicit DebuggerTest(const std::string& area, int rows = 25) {
+    auto c = std::make_unique<Console>(rows, 80);
     console = c.get();
     console->SetFallback("", 0);  // a test that runs out of keys aborts
     debugger = std::make_unique<Debugger>(std::move(c));

@@ -128,6 +128,101 @@ TEST_F(DecoderTest, OpcodesOnlyOneProcessorRuns) {
   ExpectTexts(cases);
 }
 
+// Where the processors differ, reading for one of them shows what it runs.
+// A Z80 runs the Z180's opcodes as NEG, IM 1 or a 2-byte NOP; a Z180 traps
+// the Z80's undocumented forms and every other undefined opcode, which read
+// as "???" with the bytes it fetched before the trap.
+TEST_F(DecoderTest, EachProcessorReadsOpcodesAsItRunsThem) {
+  struct Reading {
+    const char* mnemonic;
+    const char* operands;
+    int length;
+    bool traps;
+  };
+  const struct {
+    std::vector<std::uint8_t> bytes;
+    Reading z80, z180;
+  } cases[] = {
+      // The Z180's own.
+      {{0xED, 0x4C}, {"NEG", "", 2, false}, {"MLT", "BC", 2, false}},
+      {{0xED, 0x7C}, {"NEG", "", 2, false}, {"MLT", "SP", 2, false}},
+      {{0xED, 0x64, 0x12}, {"NEG", "", 2, false}, {"TST", "12", 3, false}},
+      {{0xED, 0x74, 0x12}, {"NEG", "", 2, false}, {"TSTIO", "12", 3, false}},
+      {{0xED, 0x76}, {"IM\t1", "", 2, false}, {"SLP", "", 2, false}},
+      {{0xED, 0x38, 0x12}, {"???", "", 2, false}, {"IN0", "A,(12)", 3, false}},
+      {{0xED, 0x30, 0x12}, {"???", "", 2, false}, {"IN0", "F,(12)", 3, false}},
+      {{0xED, 0x39, 0x12}, {"???", "", 2, false}, {"OUT0", "(12),A", 3, false}},
+      {{0xED, 0x34}, {"???", "", 2, false}, {"TST", "(HL)", 2, false}},
+      {{0xED, 0x83}, {"???", "", 2, false}, {"OTIM", "", 2, false}},
+      {{0xED, 0x9B}, {"???", "", 2, false}, {"OTDMR", "", 2, false}},
+      // The Z80's undocumented forms and undefined opcodes.
+      {{0xED, 0x63, 0x34, 0x12}, {"LD", "(1234),HL", 4, false}, {"???", "", 2, true}},
+      {{0xED, 0x6B, 0x34, 0x12}, {"LD", "HL,(1234)", 4, false}, {"???", "", 2, true}},
+      {{0xED, 0x54}, {"NEG", "", 2, false}, {"???", "", 2, true}},
+      {{0xED, 0x7D}, {"RETN", "", 2, false}, {"???", "", 2, true}},
+      {{0xED, 0x4E}, {"IM\t0", "", 2, false}, {"???", "", 2, true}},
+      {{0xED, 0x7E}, {"IM\t2", "", 2, false}, {"???", "", 2, true}},
+      {{0xED, 0x70}, {"IN\tF,(C)", "", 2, false}, {"???", "", 2, true}},
+      {{0xED, 0x71}, {"OUT\t(C),0", "", 2, false}, {"???", "", 2, true}},
+      {{0xED, 0x77}, {"???", "", 2, false}, {"???", "", 2, true}},
+      {{0xED, 0x31, 0x12}, {"???", "", 2, false}, {"???", "", 2, true}},
+      {{0xED, 0x82}, {"???", "", 2, false}, {"???", "", 2, true}},
+      {{0xED, 0xC0}, {"???", "", 2, false}, {"???", "", 2, true}},
+      {{0xCB, 0x37}, {"SLL", "A", 2, false}, {"???", "", 2, true}},
+      {{0xDD, 0xCB, 0x12, 0x00}, {"RLC", "(IX+12),B", 4, false}, {"???", "", 4, true}},
+      {{0xFD, 0xCB, 0x12, 0x45}, {"BIT", "0,(IY+12)", 4, false}, {"???", "", 4, true}},
+      {{0xDD, 0xCB, 0x12, 0x36}, {"SLL", "(IX+12)", 4, false}, {"???", "", 4, true}},
+      {{0xDD, 0x26, 0x12}, {"LD", "IXH,12", 3, false}, {"???", "", 2, true}},
+      {{0xFD, 0x7C}, {"LD", "A,IYH", 2, false}, {"???", "", 2, true}},
+      {{0xDD, 0x00}, {"NOP", "", 2, false}, {"???", "", 2, true}},
+      {{0xFD, 0x76}, {"HALT", "", 2, false}, {"???", "", 2, true}},
+      {{0xDD, 0xC3, 0x34, 0x12}, {"JP", "1234", 4, false}, {"???", "", 2, true}},
+      // A prefix before a prefix: the Z180 traps on the second one.
+      {{0xDD, 0xFD, 0x21, 0x00, 0x00}, {"LD", "IY,0000", 5, false}, {"???", "", 1, true}},
+      {{0xDD, 0xED, 0x42}, {"SBC", "HL,BC", 3, false}, {"???", "", 1, true}},
+      // What both run alike.
+      {{0xED, 0x44}, {"NEG", "", 2, false}, {"NEG", "", 2, false}},
+      {{0xED, 0x4D}, {"RETI", "", 2, false}, {"RETI", "", 2, false}},
+      {{0xED, 0x5F}, {"LD\tA,R", "", 2, false}, {"LD\tA,R", "", 2, false}},
+      {{0xED, 0xB0}, {"LDIR", "", 2, false}, {"LDIR", "", 2, false}},
+      {{0xCB, 0x3F}, {"SRL", "A", 2, false}, {"SRL", "A", 2, false}},
+      {{0xDD, 0xCB, 0x12, 0xC6}, {"SET", "0,(IX+12)", 4, false}, {"SET", "0,(IX+12)", 4, false}},
+      {{0xDD, 0x66, 0x05}, {"LD", "H,(IX+05)", 3, false}, {"LD", "H,(IX+05)", 3, false}},
+      {{0xFD, 0x86, 0xFE}, {"ADD", "A,(IY-02)", 3, false}, {"ADD", "A,(IY-02)", 3, false}},
+      {{0xDD, 0x21, 0x34, 0x12}, {"LD", "IX,1234", 4, false}, {"LD", "IX,1234", 4, false}},
+      {{0xFD, 0xE9}, {"JP", "(IY)", 2, false}, {"JP", "(IY)", 2, false}},
+  };
+  for (const auto& c : cases) {
+    for (const Cpu cpu : {Cpu::kZ80, Cpu::kZ180}) {
+      const Reading& want = cpu == Cpu::kZ80 ? c.z80 : c.z180;
+      decoder.Processor = cpu;
+      const Decoded d = Run(c.bytes);
+      const std::string where = ::testing::PrintToString(c.bytes) + " for " + CpuName(cpu);
+      EXPECT_EQ(d.mnemonic, want.mnemonic) << where;
+      EXPECT_EQ(d.operands, want.operands) << where;
+      EXPECT_EQ(d.length, want.length) << where;
+      EXPECT_EQ(decoder.Traps, want.traps) << where;
+    }
+  }
+}
+
+// A trapped instruction has no branch target and offers no label, and
+// reading for either processor never traps.
+TEST_F(DecoderTest, TrappedBranchesGoNowhere) {
+  decoder.Processor = Cpu::kZ180;
+  decoder.BranchTarget.reset();
+  Run({0xDD, 0xC3, 0x34, 0x12}, 0x0100, FollowInto);
+  EXPECT_TRUE(decoder.Traps);
+  EXPECT_EQ(decoder.BranchTarget, std::nullopt);
+  EXPECT_TRUE(services.autoSymbols.empty());
+  decoder.Processor = Cpu::kEither;
+  for (const auto& bytes : std::vector<std::vector<std::uint8_t>>{
+           {0xED, 0x63, 0x34, 0x12}, {0xED, 0xC0}, {0xCB, 0x37}, {0xDD, 0x00}}) {
+    Run(bytes);
+    EXPECT_FALSE(decoder.Traps) << ::testing::PrintToString(bytes);
+  }
+}
+
 TEST_F(DecoderTest, RelativeTargets) {
   struct Case {
     std::vector<std::uint8_t> bytes;

@@ -1,9 +1,12 @@
 // Every opcode of the main, CB, ED, DD/FD and DD/FD CB tables decoded here
 // and by three disassemblers, compared after normalising spelling: binutils
 // as a Z180 and as a Z80, and z80dasm, which reads the Z80's undocumented
-// forms.  Where this decoder shows something else than an oracle, the case
-// must be in the conformance table below, with the reason and what is shown
-// instead, worked out from an oracle's own reading where one has it.
+// forms.  The decoder reads for each processor in turn: for a Z80 against
+// binutils as a Z80 and z80dasm, for a Z180 against binutils as a Z180, and
+// for either against all three.  Where this decoder shows something else
+// than an oracle, the case must be in the conformance table below, with the
+// reason and what is shown instead, worked out from an oracle's own reading
+// where one has it.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -25,6 +28,19 @@ enum Oracle { kBinutilsZ180, kBinutilsZ80, kZ80dasm, kOracleCount };
 constexpr unsigned Bit(Oracle o) { return 1u << o; }
 constexpr unsigned kEveryOracle = Bit(kBinutilsZ180) | Bit(kBinutilsZ80) | Bit(kZ80dasm);
 const char* const kOracleNames[kOracleCount] = {"binutils z180", "binutils z80", "z80dasm"};
+
+constexpr Cpu kCpus[] = {Cpu::kEither, Cpu::kZ80, Cpu::kZ180};
+constexpr unsigned For(Cpu cpu) { return 1u << static_cast<int>(cpu); }
+constexpr unsigned kEveryCpu = For(Cpu::kEither) | For(Cpu::kZ80) | For(Cpu::kZ180);
+// The oracles that read as the processor does.
+unsigned OraclesFor(Cpu cpu) {
+  switch (cpu) {
+    case Cpu::kZ80: return Bit(kBinutilsZ80) | Bit(kZ80dasm);
+    case Cpu::kZ180: return Bit(kBinutilsZ180);
+    case Cpu::kEither: break;
+  }
+  return kEveryOracle;
+}
 
 // One instruction's text in our spelling and its length in bytes.
 struct Reading {
@@ -78,6 +94,34 @@ const std::map<int, int> kFirstEncoding = {
     {0x54, 0x44}, {0x55, 0x45}, {0x5D, 0x45}, {0x65, 0x45}, {0x6D, 0x45}, {0x75, 0x45},
     {0x7D, 0x45}, {0x4E, 0x46}, {0x66, 0x46}, {0x6E, 0x46}, {0x7E, 0x5E},
 };
+// What a Z80 runs for the Z180's opcodes that are not a 2-byte NOP to it:
+// NEG, and IM 1 for SLP.
+const std::map<int, int> kZ80Alias = {
+    {0x4C, 0x44}, {0x5C, 0x44}, {0x64, 0x44}, {0x6C, 0x44}, {0x74, 0x44}, {0x7C, 0x44},
+    {0x76, 0x56},
+};
+
+// Main-table opcodes that name a half of IX or IY under an index prefix.
+bool NamesAHalf(std::uint8_t op) {
+  const int high = (op >> 3) & 7, low = op & 7;
+  const auto half = [](int r) { return r == 4 || r == 5; };
+  if (op < 0x40) return half(high) && low >= 4 && low <= 6;
+  if (op < 0x80) return op != 0x76 && high != 6 && low != 6 && (half(high) || half(low));
+  if (op < 0xC0) return half(low);
+  return false;
+}
+
+// The opcodes binutils reads for a Z180 although the Z180 traps them: SLL,
+// the second encodings of LD (nn),HL and LD HL,(nn), the halves of IX and
+// IY, a prefix before an opcode it does not change or before ED, and the
+// DD/FD CB forms other than those on (IX+d) alone.
+bool Z180Traps(const Bytes& b) {
+  if (b[0] == 0xCB) return b[1] >> 3 == 6;
+  if (IsED(b, {0x63, 0x6B})) return true;
+  if (IndexCB(b)) return (b[3] & 7) != 6 || b[3] >> 3 == 6;
+  if (IndexPrefixed(b)) return !PrefixChanges(b[1]) || NamesAHalf(b[1]);
+  return false;
+}
 
 // The conformance table: what we show instead of an oracle's reading.
 using Expected = Reading (*)(const Bytes&, Oracle, const Readings&);
@@ -85,8 +129,15 @@ using Expected = Reading (*)(const Bytes&, Oracle, const Readings&);
 Reading Unknown(const Bytes&, Oracle, const Readings&) { return {"???", 2}; }
 Reading AsTheZ180(const Bytes& b, Oracle, const Readings& r) { return r.Of(kBinutilsZ180, b); }
 Reading AsTheZ80(const Bytes& b, Oracle, const Readings& r) { return r.Of(kBinutilsZ80, b); }
+Reading EncodingIn(const std::map<int, int>& map, const Bytes& b, Oracle oracle,
+                   const Readings& r) {
+  return r.Of(oracle, {0xED, static_cast<std::uint8_t>(map.at(b[1]))});
+}
 Reading FirstEncoding(const Bytes& b, Oracle oracle, const Readings& r) {
-  return r.Of(oracle, {0xED, static_cast<std::uint8_t>(kFirstEncoding.at(b[1]))});
+  return EncodingIn(kFirstEncoding, b, oracle, r);
+}
+Reading Z80Alias(const Bytes& b, Oracle oracle, const Readings& r) {
+  return EncodingIn(kZ80Alias, b, oracle, r);
 }
 Reading FlagsOnlyPortRead(const Bytes&, Oracle, const Readings&) { return {"IN0 F,(12)", 3}; }
 Reading BitWithoutCopy(const Bytes& b, Oracle oracle, const Readings& r) {
@@ -94,47 +145,66 @@ Reading BitWithoutCopy(const Bytes& b, Oracle oracle, const Readings& r) {
   copy.text = copy.text.substr(0, copy.text.rfind(','));
   return copy;
 }
+// The bytes the Z180 fetched when it trapped; a prefix before ED alone.
+Reading Trapped(const Bytes& b, Oracle, const Readings&) {
+  if (IndexCB(b)) return {"???", 4};
+  if (IndexPrefixed(b) && b[1] == 0xED) return {"???", 1};
+  return {"???", 2};
+}
 
 struct Conformance {
   const char* family;
+  unsigned cpus;  // the readings the entry is for
   bool (*matches)(const Bytes&);
   unsigned oracles;
   Expected expected;
   const char* reason;
 };
 
+constexpr unsigned kEither = For(Cpu::kEither), kZ80 = For(Cpu::kZ80), kZ180 = For(Cpu::kZ180);
+
 const Conformance kConformance[] = {
-    {"Z180 instructions", Z180Only, Bit(kBinutilsZ80) | Bit(kZ80dasm), AsTheZ180,
+    {"Z180 instructions", kEither, Z180Only, Bit(kBinutilsZ80) | Bit(kZ80dasm), AsTheZ180,
      "IN0, OUT0, TST, TSTIO, MLT, SLP and OTIM/OTDM(R) show as the Z180 runs them; a Z80 runs "
      "them as undocumented NOP, NEG or IM forms, which a Z80 disassembler shows as data"},
-    {"ED 30", [](const Bytes& b) { return IsED(b, {0x30}); }, kEveryOracle, FlagsOnlyPortRead,
+    {"Z180 instructions a Z80 runs as NEG or IM 1", kZ80,
+     [](const Bytes& b) { return b[0] == 0xED && kZ80Alias.count(b[1]) > 0; },
+     Bit(kBinutilsZ80) | Bit(kZ80dasm), Z80Alias,
+     "no Z80 oracle reads them; a Z80 runs MLT, TST n and TSTIO as NEG and SLP as IM 1"},
+    {"ED 30", kEither | kZ180, [](const Bytes& b) { return IsED(b, {0x30}); }, kEveryOracle,
+     FlagsOnlyPortRead,
      "the Z180 reads the port for the flags only; binutils has no such instruction and "
      "z80dasm reads a Z80, which runs a 2-byte NOP"},
-    {"ED 70, ED 71", [](const Bytes& b) { return IsED(b, {0x70, 0x71}); },
+    {"ED 70, ED 71", kEither, [](const Bytes& b) { return IsED(b, {0x70, 0x71}); },
      Bit(kBinutilsZ180), AsTheZ80,
      "IN F,(C) and OUT (C),0 show as the Z80 runs them; the Z180 traps them"},
-    {"second encodings of NEG, RETN and IM",
+    {"second encodings of NEG, RETN and IM", kEither | kZ80,
      [](const Bytes& b) { return b[0] == 0xED && kFirstEncoding.count(b[1]) > 0; }, kEveryOracle,
      FirstEncoding,
      "no oracle reads them; the Z80 runs them as the first encoding (a RETN returns), the "
      "Z180 traps them"},
-    {"ED 63, ED 6B", [](const Bytes& b) { return IsED(b, {0x63, 0x6B}); }, Bit(kZ80dasm),
-     AsTheZ80,
+    {"ED 63, ED 6B", kEither | kZ80, [](const Bytes& b) { return IsED(b, {0x63, 0x6B}); },
+     Bit(kZ80dasm), AsTheZ80,
      "z80dasm shows the second encodings of LD (nn),HL and LD HL,(nn) as data; the Z80 runs "
      "them as 4-byte loads"},
-    {"ED 82, 8A, 92, 9A", [](const Bytes& b) { return b[0] == 0xED && (b[1] & 0xE7) == 0x82; },
-     Bit(kBinutilsZ180), Unknown,
+    {"ED 82, 8A, 92, 9A", kEither | kZ180,
+     [](const Bytes& b) { return b[0] == 0xED && (b[1] & 0xE7) == 0x82; }, Bit(kBinutilsZ180),
+     Unknown,
      "INIM/INDM/INIMR/INDMR belong to later Z180 derivatives; the block table holds the "
      "output forms only: ???"},
-    {"DD/FD CB d BIT, op & 7 != 6",
+    {"DD/FD CB d BIT, op & 7 != 6", kEither | kZ80,
      [](const Bytes& b) { return IndexCB(b) && b[3] >= 0x40 && b[3] < 0x80 && (b[3] & 7) != 6; },
      Bit(kZ80dasm), BitWithoutCopy,
      "z80dasm shows a copy into the register, but BIT writes nothing: the CPU tests the bit "
      "at (IX+d) and leaves the register alone"},
-    {"DD/FD before an opcode without HL",
-     [](const Bytes& b) { return IndexPrefixed(b) && !PrefixChanges(b[1]); }, Bit(kZ80dasm), AsTheZ80,
+    {"DD/FD before an opcode without HL", kEither | kZ80,
+     [](const Bytes& b) { return IndexPrefixed(b) && !PrefixChanges(b[1]); }, Bit(kZ80dasm),
+     AsTheZ80,
      "z80dasm shows the prefix and the bytes after it as data; the CPU runs the opcode as if "
      "there were no prefix, which still takes its byte, as binutils reads it"},
+    {"Z80 forms the Z180 traps", kZ180, Z180Traps, Bit(kBinutilsZ180), Trapped,
+     "binutils reads them as a Z80 runs them; the Z180 traps them when it fetches the byte "
+     "that makes them undefined, so they are ??? with the bytes fetched until then"},
 };
 
 // Spelling both sides share: upper case, SLI as SLL, RST with two digits.
@@ -295,8 +365,9 @@ class OracleRun : public Readings {
  public:
   static constexpr unsigned kBase = 0x100, kSlot = 8;
 
-  OracleRun() : cases_(AllOpcodes()) {
+  explicit OracleRun(Cpu cpu) : cases_(AllOpcodes()) {
     InstructionDecoder decoder;
+    decoder.Processor = cpu;
     FakeServices services;
     std::string image(cases_.size() * kSlot, '\0');
     for (size_t i = 0; i < cases_.size(); ++i) {
@@ -355,16 +426,26 @@ class OracleRun : public Readings {
   std::array<Listing, kOracleCount> listings_;
 };
 
+void CompareWithOracles(Cpu cpu);
+
 TEST(DecoderOracle, EveryOpcodeAgreesOrIsAListedDifference) {
 #if !defined(Z80_OBJDUMP) || !defined(Z80DASM)
   GTEST_SKIP() << "z80-unknown-coff-objdump or z80dasm not found";
 #endif
-  const OracleRun run;
+  for (const Cpu cpu : kCpus) {
+    SCOPED_TRACE(std::string("reading for ") + CpuName(cpu));
+    CompareWithOracles(cpu);
+  }
+}
+
+void CompareWithOracles(Cpu cpu) {
+  const OracleRun run(cpu);
   for (int o = 0; o < kOracleCount; ++o) ASSERT_TRUE(run.Ran(Oracle(o))) << kOracleNames[o];
 
   std::map<std::pair<const Conformance*, int>, int> used;
   for (int o = 0; o < kOracleCount; ++o) {
     const Oracle oracle = Oracle(o);
+    if (!(OraclesFor(cpu) & Bit(oracle))) continue;
     for (size_t i = 0; i < run.size(); ++i) {
       const Bytes& bytes = run.Case(i);
       const Reading& mine = run.Ours(i);
@@ -372,7 +453,7 @@ TEST(DecoderOracle, EveryOpcodeAgreesOrIsAListedDifference) {
       if (mine.text == theirs.text && mine.length == theirs.length) continue;
       const Conformance* listed = nullptr;
       for (const Conformance& c : kConformance)
-        if ((c.oracles & Bit(oracle)) && c.matches(bytes)) listed = &c;
+        if ((c.cpus & For(cpu)) && (c.oracles & Bit(oracle)) && c.matches(bytes)) listed = &c;
       const std::string where = Hex(bytes, mine.length) + "(" + kOracleNames[o] + ")";
       if (!listed) {
         ADD_FAILURE() << where << ": ours \"" << mine.text << "\" (" << mine.length
@@ -387,8 +468,9 @@ TEST(DecoderOracle, EveryOpcodeAgreesOrIsAListedDifference) {
     }
   }
   for (const Conformance& c : kConformance) {
+    if (!(c.cpus & For(cpu))) continue;
     for (int o = 0; o < kOracleCount; ++o) {
-      if (c.oracles & Bit(Oracle(o))) {
+      if (c.oracles & OraclesFor(cpu) & Bit(Oracle(o))) {
         EXPECT_GT((used[{&c, o}]), 0)
             << "conformance entry never needed: " << c.family << " (" << kOracleNames[o] << ")";
       }

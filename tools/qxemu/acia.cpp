@@ -7,7 +7,7 @@ std::uint8_t Acia::In(std::uint8_t port) {
     if (Reset()) return 0;
     std::uint8_t status = 0;
     if (rdr_) status |= kRdrf;
-    if (!tdr_) status |= kTdre;
+    if (tx_.HoldingEmpty()) status |= kTdre;
     if (overrun_) status |= kOverrun;
     if (InterruptRequest()) status |= kIrq;
     return status;
@@ -24,28 +24,16 @@ void Acia::Out(std::uint8_t port, std::uint8_t value) {
     control_ = value;
     if (Reset()) {
       rdr_.reset();
-      tdr_.reset();
+      tx_.Clear();
       overrun_ = false;
     }
     return;
   }
   if (Reset()) return;
-  tdr_ = value;  // a second write before the first moved on replaces it
-  Advance(now_);
+  tx_.Write(value);  // a second write before the first moved on replaces it
 }
 
-void Acia::Advance(std::uint64_t now) {
-  now_ = now;
-  if (shifting_ && now >= shift_done_ && !sent_) {
-    sent_ = shifting_;
-    shifting_.reset();
-  }
-  if (!shifting_ && tdr_) {
-    shifting_ = tdr_;
-    tdr_.reset();
-    shift_done_ = now + byte_cycles_;
-  }
-}
+void Acia::Advance(std::uint64_t now) { tx_.Advance(now); }
 
 void Acia::Receive(std::uint8_t byte) {
   if (Reset()) return;
@@ -56,17 +44,12 @@ void Acia::Receive(std::uint8_t byte) {
   rdr_ = byte;
 }
 
-std::optional<std::uint8_t> Acia::TakeSent() {
-  std::optional<std::uint8_t> byte = sent_;
-  sent_.reset();
-  if (byte) Advance(now_);
-  return byte;
-}
+std::optional<std::uint8_t> Acia::TakeSent() { return tx_.TakeSent(); }
 
 bool Acia::InterruptRequest() const {
   if (Reset()) return false;
   bool receive = (control_ & 0x80) && (rdr_ || overrun_);
-  bool transmit = (control_ & 0x60) == 0x20 && !tdr_;
+  bool transmit = (control_ & 0x60) == 0x20 && tx_.HoldingEmpty();
   return receive || transmit;
 }
 

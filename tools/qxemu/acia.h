@@ -7,12 +7,13 @@
 #include <optional>
 
 #include "serial_chip.h"
+#include "serial_line.h"
 
 namespace qxemu {
 
 class Acia : public SerialChip {
  public:
-  Acia(std::uint8_t base, std::uint64_t byte_cycles) : base_(base), byte_cycles_(byte_cycles) {}
+  Acia(std::uint8_t base, std::uint64_t byte_cycles) : base_(base), tx_(byte_cycles, 1) {}
 
   // Status register bits.
   static constexpr std::uint8_t kRdrf = 0x01, kTdre = 0x02, kOverrun = 0x20, kIrq = 0x80;
@@ -29,15 +30,10 @@ class Acia : public SerialChip {
   bool Reset() const { return (control_ & 0x03) == 0x03; }
 
   std::uint8_t base_;
-  std::uint64_t byte_cycles_;
   std::uint8_t control_ = 0x03;  // held in master reset until the program sets it
   std::optional<std::uint8_t> rdr_;
   bool overrun_ = false;
-  std::optional<std::uint8_t> tdr_;
-  std::optional<std::uint8_t> shifting_;
-  std::uint64_t shift_done_ = 0;
-  std::uint64_t now_ = 0;
-  std::optional<std::uint8_t> sent_;
+  Transmitter tx_;
 };
 
 }  // namespace qxemu

@@ -8,7 +8,10 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <optional>
 #include <vector>
+
+#include "z180_mmu.h"
 
 namespace qxemu {
 
@@ -50,7 +53,7 @@ class Board {
   std::uint8_t Read(std::uint8_t page, std::uint16_t offset) const;
   // False when the byte lies in the read-only range and so was not written.
   bool Write(std::uint8_t page, std::uint16_t offset, std::uint8_t value);
-  bool Writable(std::uint16_t offset) const { return !rom_.Contains(offset); }
+  bool Writable(std::uint16_t offset) const;
   // Loading a program ignores the read-only range, as a programmer would.
   void Load(std::uint8_t page, std::uint16_t offset, std::uint8_t value);
 
@@ -73,8 +76,19 @@ class Board {
   std::size_t dropped_keys() const { return dropped_keys_; }
   std::size_t console_bytes() const { return console_bytes_; }
 
-  // The address space as the CPU sees it now, then every page of the window.
+  // The address space as the CPU sees it now, then every page of the window
+  // (with a Z180, all of physical memory).
   std::vector<std::uint8_t> Image() const;
+
+  // With a Z180 the memory is 1 MB of physical RAM that the CPU and the
+  // monitor see through the MMU, the read-only range is physical, and the
+  // console is the CPU's ASCI0 instead of the console ports.
+  void AttachMmu(const Z180Mmu& mmu);
+  std::uint8_t PhysicalRead(std::uint32_t address) const { return ram_[address]; }
+  void PhysicalWrite(std::uint32_t address, std::uint8_t value);
+  // The next key the host sent, and a byte the program sends to the host.
+  std::optional<std::uint8_t> TakeKey();
+  void SendConsole(std::uint8_t value);
 
  private:
   std::uint8_t* Cell(std::uint8_t page, std::uint16_t offset);
@@ -86,6 +100,7 @@ class Board {
   std::vector<std::uint8_t> ram_;    // 64 KB; its window range lies unused under the pages
   std::vector<std::uint8_t> pages_;  // pages x window size
   std::uint8_t page_ = 0;
+  const Z180Mmu* mmu_ = nullptr;
   std::array<std::uint8_t, 256> latches_;
   std::string console_out_;
   std::deque<std::uint8_t> keys_;

@@ -2,10 +2,26 @@
 
 #include <z80ex/z80ex.h>
 
-#include <iterator>
 #include <new>
 
+#include "halt.h"
+#include "z180.h"
+
 namespace qxemu {
+
+// What a Z180 sees of the board: its physical memory and external ports.
+class BoardBus : public Z180Bus {
+ public:
+  explicit BoardBus(Board& board) : board_(board) {}
+  std::uint8_t Read(std::uint32_t physical) const override { return board_.PhysicalRead(physical); }
+  void Write(std::uint32_t physical, std::uint8_t value) override { board_.PhysicalWrite(physical, value); }
+  std::uint8_t In(std::uint16_t port) override { return board_.PortIn(port); }
+  void Out(std::uint16_t port, std::uint8_t value) override { board_.PortOut(port, value); }
+
+ private:
+  Board& board_;
+};
+
 namespace {
 
 Board& BoardOf(void* user) { return *static_cast<Board*>(user); }
@@ -30,10 +46,18 @@ constexpr WordField kWordFields[] = {
 
 }  // namespace
 
-Cpu::Cpu(Board& board, std::vector<std::uint8_t> breakpoint, CpuStart start)
+Cpu::Cpu(Board& board, std::vector<std::uint8_t> breakpoint, CpuStart start, bool z180)
     : board_(board), breakpoint_(std::move(breakpoint)) {
-  z80_ = z80ex_create(MemRead, &board_, MemWrite, &board_, PortRead, &board_, PortWrite, &board_, IntRead,
-                      nullptr);
+  if (z180) {
+    bus_ = std::make_unique<BoardBus>(board_);
+    // The built-in monitor's line is not timed: ASCI0's bytes pass at once.
+    z180_ = std::make_unique<Z180>(*bus_, 0);
+    board_.AttachMmu(z180_->io().mmu());
+    z80_ = z180_->context();
+  } else {
+    z80_ = z80ex_create(MemRead, &board_, MemWrite, &board_, PortRead, &board_, PortWrite, &board_, IntRead,
+                        nullptr);
+  }
   if (!z80_) throw std::bad_alloc();
   // After a reset the library leaves every register at FFFF; a monitor hands
   // the program clean registers instead, with interrupts off in mode 0.
@@ -47,7 +71,9 @@ Cpu::Cpu(Board& board, std::vector<std::uint8_t> breakpoint, CpuStart start)
   z80ex_set_reg(z80_, regSP, start.sp);
 }
 
-Cpu::~Cpu() { z80ex_destroy(z80_); }
+Cpu::~Cpu() {
+  if (!z180_) z80ex_destroy(z80_);
+}
 
 void Cpu::ReadRegisters(RegisterBlock& block) const {
   for (const WordField& f : kWordFields) SetBlockWord(block, f.offset, z80ex_get_reg(z80_, f.reg));
@@ -78,7 +104,52 @@ void Cpu::StepInstruction() {
   while (z80ex_last_op_type(z80_) != 0);
 }
 
+std::uint8_t Cpu::PortIn(std::uint16_t port) { return z180_ ? z180_->PortIn(port) : board_.PortIn(port); }
+
+void Cpu::PortOut(std::uint16_t port, std::uint8_t value) {
+  if (z180_)
+    z180_->PortOut(port, value);
+  else
+    board_.PortOut(port, value);
+}
+
+void Cpu::BridgeConsole() {
+  // ASCI0 is the console: keys go in as its receiver takes them, and what
+  // it sent goes to the host.
+  Asci& asci = z180_->io().asci(0);
+  if (asci.CanReceive())
+    if (std::optional<std::uint8_t> key = board_.TakeKey()) asci.Receive(*key);
+  while (std::optional<std::uint8_t> byte = asci.TakeSent()) board_.SendConsole(*byte);
+}
+
+std::optional<std::uint8_t> Cpu::StepZ180() {
+  BridgeConsole();
+  z180_->Step();
+  BridgeConsole();
+  if (std::optional<std::uint16_t> at = z180_->TakeTrap()) {
+    // The monitor is the trap handler: it takes the stacked PC back off
+    // and reports the stop at the undefined opcode.
+    z80ex_set_reg(z80_, regSP, static_cast<Z80EX_WORD>(z80ex_get_reg(z80_, regSP) + 2));
+    set_pc(*at);
+    return stop::kTrap;
+  }
+  // HALT or SLP with nothing that could end the wait: the monitor reports
+  // the stop with PC past it, as for the Z80.
+  if (z180_->waiting() && !z180_->CanWake()) {
+    z180_->EndWait();
+    return stop::kHalt;
+  }
+  return std::nullopt;
+}
+
 std::optional<std::uint8_t> Cpu::Run(unsigned instructions) {
+  if (z180_) {
+    for (unsigned n = 0; n < instructions; ++n) {
+      if (!z180_->waiting() && AtBreakpoint(pc())) return stop::kBreakpoint;
+      if (std::optional<std::uint8_t> state = StepZ180()) return state;
+    }
+    return std::nullopt;
+  }
   for (unsigned n = 0; n < instructions; ++n) {
     std::uint16_t at = pc();
     if (AtBreakpoint(at)) return stop::kBreakpoint;
@@ -93,17 +164,6 @@ std::optional<std::uint8_t> Cpu::Run(unsigned instructions) {
   return std::nullopt;
 }
 
-void Cpu::LeaveHalt() {
-  // Only a reset takes the library out of its halted state: keep every
-  // register across it.  PC rests on the HALT opcode, also after a prefix.
-  constexpr Z80_REG_T kKept[] = {regAF, regBC, regDE, regHL, regAF_, regBC_, regDE_, regHL_, regIX,
-                                 regIY, regSP, regI,  regR,  regR7,  regIM,  regIFF1, regIFF2};
-  Z80EX_WORD values[std::size(kKept)];
-  for (std::size_t i = 0; i < std::size(kKept); ++i) values[i] = z80ex_get_reg(z80_, kKept[i]);
-  std::uint16_t next = static_cast<std::uint16_t>(pc() + 1);
-  z80ex_reset(z80_);
-  for (std::size_t i = 0; i < std::size(kKept); ++i) z80ex_set_reg(z80_, kKept[i], values[i]);
-  set_pc(next);
-}
+void Cpu::LeaveHalt() { qxemu::LeaveHalt(z80_); }
 
 }  // namespace qxemu

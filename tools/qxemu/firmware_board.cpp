@@ -13,6 +13,7 @@ constexpr BoardMap kBoards[] = {
     {"rc2014", 0x8000, false, "32K ROM at 0000h, 32K RAM at 8000h"},
     {"rc2014-512k", 0, true, "512K ROM and 512K RAM in 16K pages, four bank registers at 78h-7Bh"},
     {"cpm", 0, false, "64K RAM"},
+    {"sc126", 0x80000, false, "Z180: 512K flash at 00000h, 512K RAM at 80000h, through the MMU", true},
 };
 
 FirmwareMachine& MachineOf(void* user) { return *static_cast<FirmwareMachine*>(user); }

@@ -20,6 +20,7 @@ struct BoardMap {
   std::uint32_t rom_bytes;  // flat boards: ROM from 0000h up, RAM above it
   bool banked;              // 512K ROM and 512K RAM in 16K pages behind four bank registers
   const char* description;
+  bool z180 = false;  // a Z180 board: its MMU maps the memory, ASCI0 is its serial port
 };
 
 const BoardMap* FindBoardMap(const std::string& name);
@@ -67,20 +68,38 @@ class FirmwareMemory {
   bool paging_ = false;
 };
 
+// What the firmware session drives: a CPU running in CPU clock cycles, with
+// the serial port that is bridged to the host's line.
+class FirmwareTarget {
+ public:
+  virtual ~FirmwareTarget() = default;
+  // Runs whole instructions until `until` cycles have passed, taking
+  // interrupt requests as the CPU accepts them.
+  virtual void RunUntil(std::uint64_t until) = 0;
+  virtual void Nmi() = 0;
+  virtual std::uint64_t cycles() const = 0;
+  // A byte from the host, and one whose last bit has left for it.
+  virtual void Receive(std::uint8_t byte) = 0;
+  virtual std::optional<std::uint8_t> TakeSent() = 0;
+  // The 64K as the CPU sees them now.
+  virtual std::vector<std::uint8_t> Image() const = 0;
+};
+
 // The CPU with the board's memory, its serial chip and a latch behind every
 // other port.  Time is counted in CPU clock cycles.
-class FirmwareMachine {
+class FirmwareMachine : public FirmwareTarget {
  public:
   FirmwareMachine(FirmwareMemory& memory, SerialChip& chip, std::uint16_t start);
   ~FirmwareMachine();
   FirmwareMachine(const FirmwareMachine&) = delete;
   FirmwareMachine& operator=(const FirmwareMachine&) = delete;
 
-  // Runs whole instructions until `until` cycles have passed, taking the
-  // chip's interrupt requests as the CPU accepts them.
-  void RunUntil(std::uint64_t until);
-  void Nmi();
-  std::uint64_t cycles() const { return cycles_; }
+  void RunUntil(std::uint64_t until) override;
+  void Nmi() override;
+  std::uint64_t cycles() const override { return cycles_; }
+  void Receive(std::uint8_t byte) override { chip_.Receive(byte); }
+  std::optional<std::uint8_t> TakeSent() override { return chip_.TakeSent(); }
+  std::vector<std::uint8_t> Image() const override { return memory_.Image(); }
 
   // Called from the CPU's port callbacks.
   std::uint8_t PortIn(std::uint16_t port);

@@ -20,26 +20,39 @@ constexpr std::size_t kHostAhead = 512;
 
 }  // namespace
 
+FirmwareSession::FirmwareSession(Pty& pty, FirmwareTarget& machine, LineTiming timing, ReportFiles reports,
+                                 const FaultPlan& faults)
+    : pty_(pty),
+      machine_(machine),
+      timing_(timing),
+      to_chip_(timing),
+      reports_(std::move(reports)),
+      line_(
+          faults, [this](const std::vector<std::uint8_t>& bytes) { pty_.WriteAll(bytes, SignalFlags::quit); },
+          [this] { return pty_.SendBreak() == 0; }),
+      start_(std::chrono::steady_clock::now()) {}
+
 void FirmwareSession::ReadHost() {
   std::array<std::uint8_t, 256> buffer;
   while (to_chip_.Size() < kHostAhead) {
     std::size_t n = pty_.Read(buffer);
     if (n == 0) return;
-    for (std::size_t i = 0; i < n; ++i) to_chip_.Push(buffer[i]);
-    host_bytes_ += n;
+    for (std::size_t i = 0; i < n; ++i) {
+      to_chip_.Push(buffer[i]);
+      line_.FromHost(buffer[i]);
+    }
   }
 }
 
 void FirmwareSession::DeliverToChip() {
   std::uint8_t byte;
-  while (to_chip_.Take(machine_.cycles(), byte)) machine_.chip().Receive(byte);
+  while (to_chip_.Take(machine_.cycles(), byte)) machine_.Receive(byte);
 }
 
 void FirmwareSession::SendToHost() {
   std::vector<std::uint8_t> bytes;
-  while (std::optional<std::uint8_t> byte = machine_.chip().TakeSent()) bytes.push_back(*byte);
-  board_bytes_ += bytes.size();
-  if (!bytes.empty()) pty_.WriteAll(bytes, SignalFlags::quit);
+  while (std::optional<std::uint8_t> byte = machine_.TakeSent()) bytes.push_back(*byte);
+  if (!bytes.empty()) line_.FromBoard(bytes);
 }
 
 // The CPU keeps to its own clock: when it has run ahead of the host's, the
@@ -71,17 +84,8 @@ int FirmwareSession::Serve() {
 
 void FirmwareSession::WriteReports(bool at_exit) {
   SignalFlags::dump = 0;
-  const std::vector<std::uint8_t> image = machine_.memory().Image();
-  if (!reports_.dump.empty() && !WriteFileAtomically(reports_.dump, image.data(), image.size()))
-    std::fprintf(stderr, "qxemu: cannot write %s\n", reports_.dump.c_str());
-  std::string text = "host_bytes " + std::to_string(host_bytes_) + "\nboard_bytes " +
-                     std::to_string(board_bytes_) + "\nline " + pty_.Settings().Text() + "\n";
-  if (!reports_.summary.empty()) {
-    if (!WriteFileAtomically(reports_.summary, text.data(), text.size()))
-      std::fprintf(stderr, "qxemu: cannot write %s\n", reports_.summary.c_str());
-  } else if (at_exit) {
-    std::fputs(text.c_str(), stderr);
-  }
+  line_.summary().line = pty_.Settings();
+  WriteReportFiles(reports_.summary, reports_.dump, line_.summary(), machine_.Image(), at_exit);
 }
 
 }  // namespace qxemu

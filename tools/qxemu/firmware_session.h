@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <string>
 
+#include "faults.h"
 #include "firmware_board.h"
+#include "firmware_line.h"
 #include "pty.h"
 #include "serial_line.h"
 
@@ -22,13 +24,13 @@ struct ReportFiles {
 
 class FirmwareSession {
  public:
-  FirmwareSession(Pty& pty, FirmwareMachine& machine, LineTiming timing, ReportFiles reports)
-      : pty_(pty), machine_(machine), timing_(timing), to_chip_(timing), reports_(std::move(reports)),
-        start_(std::chrono::steady_clock::now()) {}
+  FirmwareSession(Pty& pty, FirmwareTarget& machine, LineTiming timing, ReportFiles reports,
+                  const FaultPlan& faults);
 
   // Runs until a signal ends qxemu; the exit status.
   int Serve();
-  // The memory as the CPU sees it, and the line's byte counts.
+  // The memory as the CPU sees it, and the counts of the line: requests,
+  // replies, faults and console bytes, as the built-in monitor keeps them.
   void WriteReports(bool at_exit);
 
  private:
@@ -38,11 +40,11 @@ class FirmwareSession {
   void WaitForWallClock();
 
   Pty& pty_;
-  FirmwareMachine& machine_;
+  FirmwareTarget& machine_;
   LineTiming timing_;
   HostToChip to_chip_;
   ReportFiles reports_;
-  std::uint64_t host_bytes_ = 0, board_bytes_ = 0;
+  FirmwareLine line_;
   std::chrono::steady_clock::time_point start_;  // when the CPU's cycle 0 was
 };
 

@@ -12,6 +12,7 @@
 #include "pty.h"
 #include "session.h"
 #include "signals.h"
+#include "z180_board.h"
 
 using namespace qxemu;
 
@@ -29,6 +30,28 @@ bool LoadPrograms(const Options& options, Board& board, std::optional<std::uint1
     if (r.start) start = r.start;
   }
   return true;
+}
+
+// Opens the link and lets the board's own monitor answer on it until a
+// signal ends qxemu.
+int ServeFirmwareTarget(const Options& options, FirmwareTarget& machine, LineTiming timing) {
+  // The board has come up before anything can reach it, as a real board is
+  // running before a cable is plugged in: a request sent at once is not
+  // lost to a chip the monitor has not set up yet.
+  machine.RunUntil(timing.clock_hz / 50);
+  InstallSignalHandlers();
+  Pty pty;
+  std::string error;
+  if (!pty.Open(options.link, error)) {
+    std::fprintf(stderr, "qxemu: %s\n", error.c_str());
+    return kExitUsage;
+  }
+  std::fprintf(stderr, "qxemu: %s -> %s\n", options.link.c_str(), pty.slave_name().c_str());
+  FirmwareSession session(pty, machine, timing, {options.summary_path, options.dump_path}, options.faults);
+  int status = session.Serve();
+  session.WriteReports(true);
+  pty.Unlink();
+  return status;
 }
 
 // The firmware board: its ROM or RAM image, then the programs; the CPU starts
@@ -64,19 +87,24 @@ int ServeFirmware(const Options& options) {
   std::unique_ptr<SerialChip> chip =
       MakeSerialChip(f.serial, f.serial_port.value_or(*DefaultSerialPort(f.serial)), timing.ByteCycles());
   FirmwareMachine machine(memory, *chip, options.pc.value_or(start));
+  return ServeFirmwareTarget(options, machine, timing);
+}
 
-  InstallSignalHandlers();
-  Pty pty;
-  if (!pty.Open(options.link, error)) {
+// A Z180 board: the ROM image in its flash, the CPU from reset.
+int ServeZ180Board(const Options& options) {
+  const FirmwareOptions& f = options.firmware;
+  LineTiming timing;
+  timing.clock_hz = Z180Machine::kClockHz;
+  timing.baud = f.baud;
+  Z180Machine machine(timing.ByteCycles());
+  std::string error;
+  std::optional<std::vector<std::uint8_t>> bytes = ReadBinaryFile(f.rom_image, error);
+  if (bytes && !machine.LoadRom(*bytes)) error = f.rom_image + ": larger than the board's flash";
+  if (!bytes || !error.empty()) {
     std::fprintf(stderr, "qxemu: %s\n", error.c_str());
-    return kExitUsage;
+    return kExitLoad;
   }
-  std::fprintf(stderr, "qxemu: %s -> %s\n", options.link.c_str(), pty.slave_name().c_str());
-  FirmwareSession session(pty, machine, timing, {options.summary_path, options.dump_path});
-  int status = session.Serve();
-  session.WriteReports(true);
-  pty.Unlink();
-  return status;
+  return ServeFirmwareTarget(options, machine, timing);
 }
 
 }  // namespace
@@ -93,12 +121,15 @@ int main(int argc, char** argv) {
     return kExitOk;
   }
 
-  if (!options->firmware.board.empty()) return ServeFirmware(*options);
+  if (!options->firmware.board.empty())
+    return FindBoardMap(options->firmware.board)->z180 ? ServeZ180Board(*options) : ServeFirmware(*options);
 
   Board board(options->window, options->rom, options->console);
+  // The CPU first: a Z180 gives the board its 1 MB before programs load.
+  Cpu cpu(board, options->monitor.breakpoint, {options->pc.value_or(0), options->sp}, options->z180);
   std::optional<std::uint16_t> start;
   if (!LoadPrograms(*options, board, start)) return kExitLoad;
-  Cpu cpu(board, options->monitor.breakpoint, {options->pc.value_or(start.value_or(0)), options->sp});
+  if (!options->pc) cpu.set_pc(start.value_or(0));
 
   // Handlers first, so that a signal sent as soon as the link exists is
   // still answered by removing it.

@@ -130,12 +130,12 @@ Monitor::Reply Monitor::SetBytes(std::span<const std::uint8_t> data) {
 
 Monitor::Reply Monitor::PortIn(std::span<const std::uint8_t> data) {
   if (data.size() != 2) return std::nullopt;
-  return std::vector<std::uint8_t>{board_.PortIn(Word(data, 0))};
+  return std::vector<std::uint8_t>{cpu_.PortIn(Word(data, 0))};
 }
 
 Monitor::Reply Monitor::PortOut(std::span<const std::uint8_t> data) {
   if (data.size() != 3) return std::nullopt;
-  board_.PortOut(Word(data, 0), data[2]);
+  cpu_.PortOut(Word(data, 0), data[2]);
   return std::vector<std::uint8_t>{0};
 }
 

@@ -131,19 +131,41 @@ std::string CheckFirmware(const Options& o) {
   // The monitor in the image answers the line: what qxemu's own monitor
   // would do differently has no meaning there.
   const MonitorConfig monitor;
-  const FaultPlan faults;
   if (o.monitor.buffer_size != monitor.buffer_size || o.monitor.breakpoint != monitor.breakpoint ||
       o.monitor.name != monitor.name || o.window.Present() || o.rom.present ||
-      o.console.data_port != ConsoleConfig{}.data_port || o.faults.corrupt != faults.corrupt ||
-      o.faults.drop != faults.drop || o.faults.console != faults.console || o.faults.brk != faults.brk ||
-      o.expect_8n2 || o.expect_baud != 0 || o.sp != 0 || o.trace)
+      o.console.data_port != ConsoleConfig{}.data_port || o.expect_8n2 || o.expect_baud != 0 || o.sp != 0 ||
+      o.trace)
     return "--board runs the monitor of its image: --buffer, --window, --rom LOW,HIGH, --breakpoint, "
-           "--name, --console-port, --sp, --trace, --expect-* and --fault-* are for qxemu's own monitor";
+           "--name, --console-port, --sp, --trace and --expect-* are for qxemu's own monitor";
   const BoardMap* map = FindBoardMap(f.board);
+  if (o.z180 && !map->z180) return "board " + f.board + " has a Z80: --cpu z180 does not apply";
+  if (map->z180) {
+    if (f.serial_port || f.serial != FirmwareOptions{}.serial)
+      return "board " + f.board + " has its serial port in the CPU: --serial and --serial-port do not apply";
+    if (!o.programs.empty() || f.ram_image || o.pc)
+      return "board " + f.board + " runs its ROM from reset: --hex, --bin, --ram and --pc do not apply";
+  }
   const bool rom = map->rom_bytes != 0 || map->banked;
   if (rom && f.rom_image.empty()) return "board " + f.board + " needs --rom FILE";
   if (!rom && !f.rom_image.empty()) return "board " + f.board + " has no ROM";
   if (!rom && !f.ram_image) return "board " + f.board + " needs --ram FILE@ADDR";
+  return "";
+}
+
+bool SetCpu(Options& o, const std::string& a) {
+  if (a != "z80" && a != "z180") return false;
+  o.z180 = a == "z180";
+  return true;
+}
+
+// A Z180 maps memory through its MMU and names itself, unless told otherwise.
+std::string CheckCpu(Options& o) {
+  if (!o.z180) return "";
+  if (o.window.Present()) return "--cpu z180 maps memory through its MMU: --window does not apply";
+  if (o.console.data_port != ConsoleConfig{}.data_port)
+    return "--cpu z180 has ASCI0 as its console: --console-port does not apply";
+  // On a firmware board the monitor in the image gives the name.
+  if (o.firmware.board.empty() && o.monitor.name == MonitorConfig{}.name) o.monitor.name = "qxemu Z180 board";
   return "";
 }
 
@@ -249,6 +271,7 @@ const OptionEntry kOptions[] = {
      [](Options& o, const std::string& a) { return !a.empty() && SetText(o.dump_path, a); }},
     {"--trace", nullptr, "log every frame to stderr",
      [](Options& o, const std::string&) { return o.trace = true; }},
+    {"--cpu", "NAME", "the built-in monitor's CPU: z80 (default) or z180", SetCpu},
     {"--board", "NAME", "run a monitor image on this board instead of the built-in monitor", SetBoard},
     {"--serial", "CHIP", "the board's serial chip: acia (default), sio or 16550", SetSerial},
     {"--serial-port", "N", "the serial chip's base port (default: the chip's usual one)", SetSerialPort},
@@ -320,6 +343,10 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
       error = "bad value for " + name + ": " + argument;
       return std::nullopt;
     }
+  }
+  if (std::string problem = CheckCpu(o); !problem.empty()) {
+    error = problem;
+    return std::nullopt;
   }
   // The debugger drops a reply longer than it accepts: 128 bytes until it
   // has read the status, the board's buffer size afterwards.

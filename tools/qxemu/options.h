@@ -45,6 +45,7 @@ struct Options {
   bool expect_8n2 = false;
   unsigned expect_baud = 0;  // 0: any rate
   bool help = false;
+  bool z180 = false;  // --cpu z180: the built-in monitor's board has a Z180
   FirmwareOptions firmware;
 };
 

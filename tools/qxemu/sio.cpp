@@ -6,7 +6,7 @@ void Sio::ChannelReset() {
   a_ = Channel{};
   fifo_.clear();
   overrun_ = false;
-  tdr_.reset();
+  tx_.Clear();
   tx_armed_ = false;
 }
 
@@ -41,9 +41,9 @@ std::uint8_t Sio::Status(Channel& channel, bool is_a) {
   if (!is_a) return reg == 2 ? InterruptVector() : kTxEmpty | kDcd | kCts;
   switch (reg) {
     case 0:
-      return (fifo_.empty() ? 0 : kRxAvailable) | (tdr_ ? 0 : kTxEmpty) | kDcd | kCts;
+      return (fifo_.empty() ? 0 : kRxAvailable) | (tx_.HoldingEmpty() ? kTxEmpty : 0) | kDcd | kCts;
     case 1:
-      return (shifting_ || tdr_ ? 0 : kAllSent) | (overrun_ ? kOverrun : 0);
+      return (tx_.AllSent() ? kAllSent : 0) | (overrun_ ? kOverrun : 0);
     default:
       return 0;
   }
@@ -73,9 +73,9 @@ void Sio::Out(std::uint8_t port, std::uint8_t value) {
       break;
     case 1:
       if (!(a_.wr[5] & 0x08)) return;  // transmitter off
-      tdr_ = value;
       tx_armed_ = false;
-      Advance(now_);
+      tx_.Write(value);
+      Moved();
       break;
     case 2:
       Control(b_, false, value);
@@ -86,17 +86,8 @@ void Sio::Out(std::uint8_t port, std::uint8_t value) {
 }
 
 void Sio::Advance(std::uint64_t now) {
-  now_ = now;
-  if (shifting_ && now >= shift_done_ && !sent_) {
-    sent_ = shifting_;
-    shifting_.reset();
-  }
-  if (!shifting_ && tdr_) {
-    shifting_ = tdr_;
-    tdr_.reset();
-    tx_armed_ = true;
-    shift_done_ = now + byte_cycles_;
-  }
+  tx_.Advance(now);
+  Moved();
 }
 
 void Sio::Receive(std::uint8_t byte) {
@@ -110,9 +101,8 @@ void Sio::Receive(std::uint8_t byte) {
 }
 
 std::optional<std::uint8_t> Sio::TakeSent() {
-  std::optional<std::uint8_t> byte = sent_;
-  sent_.reset();
-  if (byte) Advance(now_);
+  std::optional<std::uint8_t> byte = tx_.TakeSent();
+  Moved();
   return byte;
 }
 
@@ -121,7 +111,7 @@ bool Sio::RxInterrupt() const {
   return mode != 0 && (!fifo_.empty() || overrun_);
 }
 
-bool Sio::TxInterrupt() const { return (a_.wr[1] & 0x02) && tx_armed_ && !tdr_; }
+bool Sio::TxInterrupt() const { return (a_.wr[1] & 0x02) && tx_armed_ && tx_.HoldingEmpty(); }
 
 bool Sio::InterruptRequest() const { return RxInterrupt() || TxInterrupt(); }
 

@@ -11,12 +11,13 @@
 #include <optional>
 
 #include "serial_chip.h"
+#include "serial_line.h"
 
 namespace qxemu {
 
 class Sio : public SerialChip {
  public:
-  Sio(std::uint8_t base, std::uint64_t byte_cycles) : base_(base), byte_cycles_(byte_cycles) {}
+  Sio(std::uint8_t base, std::uint64_t byte_cycles) : base_(base), tx_(byte_cycles, 1) {}
 
   static constexpr std::uint8_t kRxAvailable = 0x01, kTxEmpty = 0x04, kDcd = 0x08, kCts = 0x20;
   static constexpr std::uint8_t kAllSent = 0x01, kOverrun = 0x20;
@@ -42,14 +43,16 @@ class Sio : public SerialChip {
   bool TxInterrupt() const;
   void ChannelReset();
 
+  void Moved() {
+    if (tx_.TakeMoved()) tx_armed_ = true;
+  }
+
   std::uint8_t base_;
-  std::uint64_t byte_cycles_;
   Channel a_, b_;
   std::deque<std::uint8_t> fifo_;
   bool overrun_ = false;
   bool tx_armed_ = false;  // the transmit buffer became empty since the last reset of its interrupt
-  std::optional<std::uint8_t> tdr_, shifting_, sent_;
-  std::uint64_t shift_done_ = 0, now_ = 0;
+  Transmitter tx_;
 };
 
 }  // namespace qxemu

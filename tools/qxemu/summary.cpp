@@ -70,4 +70,17 @@ bool WriteFileAtomically(const std::string& path, const void* data, std::size_t 
   return std::rename(temporary.c_str(), path.c_str()) == 0;
 }
 
+void WriteReportFiles(const std::string& summary_path, const std::string& dump_path, const Summary& summary,
+                      const std::vector<std::uint8_t>& image, bool at_exit) {
+  if (!dump_path.empty() && !WriteFileAtomically(dump_path, image.data(), image.size()))
+    std::fprintf(stderr, "qxemu: cannot write %s\n", dump_path.c_str());
+  std::string text = SummaryText(summary);
+  if (!summary_path.empty()) {
+    if (!WriteFileAtomically(summary_path, text.data(), text.size()))
+      std::fprintf(stderr, "qxemu: cannot write %s\n", summary_path.c_str());
+  } else if (at_exit) {
+    std::fputs(text.c_str(), stderr);
+  }
+}
+
 }  // namespace qxemu

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "pty.h"
 
@@ -32,5 +33,11 @@ std::string SummaryText(const Summary& s);
 // Writes the whole file under another name and renames it into place, so a
 // reader woken by SIGUSR2 never sees half of it.
 bool WriteFileAtomically(const std::string& path, const void* data, std::size_t size);
+
+// The memory dump and the summary where the options name them (the summary
+// on stderr at exit when no file is named); a file that cannot be written
+// is reported on stderr.
+void WriteReportFiles(const std::string& summary_path, const std::string& dump_path, const Summary& summary,
+                      const std::vector<std::uint8_t>& image, bool at_exit);
 
 }  // namespace qxemu

@@ -32,8 +32,8 @@ std::uint8_t Uart16550::In(std::uint8_t port) {
       return mcr_;
     case 5: {
       std::uint8_t lsr = (rx_.empty() ? 0 : kDataReady) | (overrun_ ? kOverrun : 0);
-      if (tx_.empty()) lsr |= kThre;
-      if (tx_.empty() && !shifting_) lsr |= kTemt;
+      if (tx_.HoldingEmpty()) lsr |= kThre;
+      if (tx_.AllSent()) lsr |= kTemt;
       overrun_ = false;  // reading LSR clears its error bits
       return lsr;
     }
@@ -49,10 +49,10 @@ void Uart16550::Out(std::uint8_t port, std::uint8_t value) {
     case 0:
       if (Dlab()) {
         dll_ = value;
-      } else if (tx_.size() < Depth()) {
-        tx_.push_back(value);
+      } else if (!tx_.Full()) {
         thre_pending_ = false;
-        Advance(now_);
+        tx_.Write(value);
+        Moved();
       }
       break;
     case 1:
@@ -60,14 +60,15 @@ void Uart16550::Out(std::uint8_t port, std::uint8_t value) {
         dlm_ = value;
       } else {
         // Enabling the THR-empty interrupt with THR empty raises it at once.
-        if ((value & 0x02) && !(ier_ & 0x02) && tx_.empty()) thre_pending_ = true;
+        if ((value & 0x02) && !(ier_ & 0x02) && tx_.HoldingEmpty()) thre_pending_ = true;
         ier_ = value & 0x0F;
       }
       break;
     case 2:
       fcr_ = value;
+      tx_.set_depth(Depth());
       if (value & 0x02) rx_.clear();
-      if (value & 0x04) tx_.clear();
+      if (value & 0x04) tx_.Clear();
       break;
     case 3:
       lcr_ = value;
@@ -84,17 +85,8 @@ void Uart16550::Out(std::uint8_t port, std::uint8_t value) {
 }
 
 void Uart16550::Advance(std::uint64_t now) {
-  now_ = now;
-  if (shifting_ && now >= shift_done_ && !sent_) {
-    sent_ = shifting_;
-    shifting_.reset();
-  }
-  if (!shifting_ && !tx_.empty()) {
-    shifting_ = tx_.front();
-    tx_.pop_front();
-    shift_done_ = now + byte_cycles_;
-    if (tx_.empty()) thre_pending_ = true;
-  }
+  tx_.Advance(now);
+  Moved();
 }
 
 void Uart16550::Receive(std::uint8_t byte) {
@@ -106,9 +98,8 @@ void Uart16550::Receive(std::uint8_t byte) {
 }
 
 std::optional<std::uint8_t> Uart16550::TakeSent() {
-  std::optional<std::uint8_t> byte = sent_;
-  sent_.reset();
-  if (byte) Advance(now_);
+  std::optional<std::uint8_t> byte = tx_.TakeSent();
+  Moved();
   return byte;
 }
 

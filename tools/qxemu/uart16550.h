@@ -9,12 +9,13 @@
 #include <optional>
 
 #include "serial_chip.h"
+#include "serial_line.h"
 
 namespace qxemu {
 
 class Uart16550 : public SerialChip {
  public:
-  Uart16550(std::uint8_t base, std::uint64_t byte_cycles) : base_(base), byte_cycles_(byte_cycles) {}
+  Uart16550(std::uint8_t base, std::uint64_t byte_cycles) : base_(base), tx_(byte_cycles, 1) {}
 
   static constexpr std::uint8_t kDataReady = 0x01, kOverrun = 0x02, kThre = 0x20, kTemt = 0x40;
 
@@ -31,14 +32,16 @@ class Uart16550 : public SerialChip {
   std::size_t Depth() const { return (fcr_ & 0x01) ? 16 : 1; }
   std::uint8_t Iir() const;
 
+  void Moved() {
+    if (tx_.TakeMoved() && tx_.HoldingEmpty()) thre_pending_ = true;
+  }
+
   std::uint8_t base_;
-  std::uint64_t byte_cycles_;
   std::uint8_t ier_ = 0, fcr_ = 0, lcr_ = 0, mcr_ = 0, scratch_ = 0, dll_ = 0, dlm_ = 0;
   bool overrun_ = false;
   bool thre_pending_ = false;  // the THR-empty interrupt, until IIR is read or THR written
-  std::deque<std::uint8_t> rx_, tx_;
-  std::optional<std::uint8_t> shifting_, sent_;
-  std::uint64_t shift_done_ = 0, now_ = 0;
+  std::deque<std::uint8_t> rx_;
+  Transmitter tx_;
 };
 
 }  // namespace qxemu
