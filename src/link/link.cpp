@@ -8,10 +8,12 @@
 #include <cstring>
 
 #include "core/debugger.h"
+#include "core/layout.h"
 #include "link/requests.h"
 #include "link/serial_termios.h"
 #include "link/serial_transport.h"
 #include "link/simulation_target.h"
+#include "ui/keys.h"
 #include "ui/textwind.h"
 #include "ui/window_system.h"
 
@@ -59,13 +61,16 @@ Status Link::LinkOpen(int port, unsigned baud, std::string* reason) {
     if (reason != nullptr) *reason = std::move(opened.error);
     return err::kCantInitComm;
   }
-  UseTransport(std::make_unique<SerialTransport>(d_, std::move(serial)), false);
+  // The limits of an exchange follow the rate the line really runs at.
+  const unsigned rate = 115200u / static_cast<unsigned>(BaudDivisor(baud));
+  UseTransport(std::make_unique<SerialTransport>(d_, std::move(serial), rate), false);
   return static_cast<Status>(opened.kind);
 }
 
 void Link::LinkClose() {
   transport_.reset();
   simulation_ = false;
+  targetRunning_ = stopUnconfirmed_ = false;
 }
 
 void Link::UseTransport(std::unique_ptr<Transport> transport, bool simulation) {
@@ -103,11 +108,39 @@ Status Link::Recover() {
   return status;
 }
 
+Status Link::AwaitStoppedTarget() {
+  if (transport_ != nullptr && transport_->TakeStopFrame()) {
+    targetRunning_ = false;
+    return err::kOk;
+  }
+  TextWindow& w = d_.CommandWindow;
+  WindowGoto(w, 0, w.cursorRow);
+  wprintf(w, "\rTarget still running: stop it with its NMI or reset button, then press Enter");
+  d_.ui().Flush();
+  const int key = d_.ui().GetKey();
+  DrawBars(d_);
+  if (key != key::kEnter) {
+    d_.ErrorText = "Target still running: stop it with its NMI or reset button";
+    return err::kErrorText;
+  }
+  // After an NMI its stop frame may be on its way; a reset sends none.
+  transport_->TakeStopFrame();
+  targetRunning_ = false;
+  stopUnconfirmed_ = true;
+  return err::kOk;
+}
+
 Status Link::Request(std::uint8_t code) {
+  if (targetRunning_)
+    if (Status status = AwaitStoppedTarget(); status != err::kOk) return status;
   if (recovery_ && code != req::kGetStatus && code != req::kRun)
     if (Status status = Recover(); status != err::kOk) return status;
   txFrame.code = code;
   Status status = Transact(RequestAttempts(code));
+  // A target that does not answer although the user stopped it may not be
+  // stopped at all: keep asking before the next request.
+  if (stopUnconfirmed_ && status != err::kOk && status != err::kAborted) targetRunning_ = true;
+  stopUnconfirmed_ = false;
   if (status == err::kOk && rxFrame.code != code) status = err::kBadResponse;
   return status;
 }
@@ -209,17 +242,24 @@ Status Link::RunTarget(RegisterBlock& block) {
   ShowRunState("(RUNNING)", true);
   d_.ui().Flush();
   txFrame.length = 0;
+  stopFrameLost_ = false;
   Status status = Request(req::kRun);
   if (status == err::kOk) {
     std::memcpy(block.data(), rxFrame.data, std::min<int>(rxFrame.length, RegisterBlockSize));
     return status;
   }
-  if (status == err::kAborted) return status;
+  if (status == err::kAborted) {
+    // Only the wait was given up: the target did not answer the stop.
+    targetRunning_ = true;
+    ShowRunState("(still running)", false);
+    return status;
+  }
   // The stop frame was lost or garbled: show the target's real state.
   wprintf(d_.DataWindow, "\nRe-reading target registers");
   transport_->DiscardInput(2, 3);
   status = ReadRegisters(block);
   if (status != err::kOk) ShowRunState("(Unknown)", false);
+  stopFrameLost_ = status == err::kOk;
   return status;
 }
 

@@ -94,6 +94,15 @@ class Link {
   void DisarmRecovery() { recovery_ = nullptr; }
   bool RecoveryArmed() const { return recovery_ != nullptr; }
 
+  // True after a run whose wait was given up (Ctrl-C) while the target ran
+  // on, until an exchange is answered again.  Meanwhile a request is sent
+  // only once the target's stop frame has come or the user says it was
+  // stopped: anything else would reach the program as keys.
+  bool TargetRunning() const { return targetRunning_; }
+  // True when the last RunTarget lost its stop frame and took the
+  // registers from reading them again.
+  bool StopFrameLost() const { return stopFrameLost_; }
+
   // Sends txFrame and receives rxFrame with the given attempts.
   Status Transact(int attempts);
   Frame txFrame;
@@ -105,12 +114,16 @@ class Link {
  private:
   Status Request(std::uint8_t code);
   Status Recover();
+  Status AwaitStoppedTarget();
   void ShowRunState(const char* text, bool blink);
 
   Debugger& d_;
   std::unique_ptr<Transport> transport_;
   bool simulation_ = false;
   std::function<Status()> recovery_;
+  bool targetRunning_ = false;
+  bool stopFrameLost_ = false;
+  bool stopUnconfirmed_ = false;  // the user said it stopped; no answer yet
 };
 
 }  // namespace quarx

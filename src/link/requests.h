@@ -17,6 +17,10 @@ constexpr std::uint8_t kRun = 0xFA;
 constexpr std::uint8_t kSetBytes = 0xF9;
 constexpr std::uint8_t kPortIn = 0xF8;
 constexpr std::uint8_t kPortOut = 0xF7;
+// Not a request: sent while RUN waits, it asks a monitor that knows it to
+// stop the program as an NMI would and send the stop frame now.  Monitors
+// without it take its bytes as keys for the program.
+constexpr std::uint8_t kStop = 0xF0;
 }  // namespace req
 
 // Attempts for Transact: 0 means one attempt that waits without limit.

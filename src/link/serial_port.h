@@ -47,6 +47,13 @@ class SerialPort {
 
   virtual void SerialFlushInput() = 0;
 
+  // True when a byte (or a line error) arrives within milliseconds, or is
+  // already waiting; nothing is taken.  A device that cannot tell says no.
+  virtual bool SerialInputWaiting(int milliseconds) {
+    (void)milliseconds;
+    return false;
+  }
+
   // On: RTS up at once.  Off: waits until the last bit is out, then drops it.
   virtual void SerialSetRts(bool on) = 0;
 

@@ -198,6 +198,15 @@ void TermiosSerialPort::SerialFlushInput() {
   lineErrors_ = 0;
 }
 
+bool TermiosSerialPort::SerialInputWaiting(int milliseconds) {
+  if (held_ > 0 || lineErrors_ != 0) return true;
+  if (fd_ < 0 || hungUp_) return false;
+  pollfd p{fd_, POLLIN, 0};
+  if (poll(&p, 1, milliseconds) <= 0 || (p.revents & POLLIN) == 0) return false;
+  Fill();
+  return held_ > 0 || lineErrors_ != 0;
+}
+
 void TermiosSerialPort::SerialSetRts(bool on) {
   if (fd_ < 0 || !modemLines_) return;
   int bits = TIOCM_RTS;

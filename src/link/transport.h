@@ -23,6 +23,10 @@ class Transport {
     (void)times;
     (void)ticks;
   }
+
+  // Listens a moment without sending anything for the stop frame of a run
+  // whose wait was given up; true when it came.
+  virtual bool TakeStopFrame() { return false; }
 };
 
 }  // namespace quarx

@@ -84,8 +84,17 @@ Status RunControl::StepInstruction(FollowMode follow) {
     NormalizeAddress(d_, step_[1].address);
     count = 2;
   }
-  for (int i = 0; i < count; ++i) std::memcpy(step_[i].bytes, link.BreakpointBytes.data(), 4);
+  const std::uint16_t sp = d_.regs().Word(reg::kSP);
+  const bool overCall = follow == FollowOver && (std::strcmp(dis.Mnemonic(), "CALL") == 0 ||
+                                                 std::strcmp(dis.Mnemonic(), "RST") == 0);
+  if (Status status = RunWithRecords(count); status != err::kOk) return status;
+  return overCall ? ReturnToActivation(next, sp) : err::kOk;
+}
 
+// Plants the first count step records, runs the target and takes them out.
+Status RunControl::RunWithRecords(int count) {
+  for (int i = 0; i < count; ++i)
+    std::memcpy(step_[i].bytes, d_.link().BreakpointBytes.data(), 4);
   if (Status status = ExchangeAllOrNothing(d_, count, step_.data()); status != err::kOk)
     return status;
   leftPlanted_ = count;
@@ -94,7 +103,37 @@ Status RunControl::StepInstruction(FollowMode follow) {
     return status;
   }
   if (Status status = RestoreTarget(); status != err::kOk) return status;
-  d_.regs().ShowRegisters(nullptr);
+  Registers& regs = d_.regs();
+  regs.ShowRegisters(nullptr);
+  // Without the stop frame the registers read again tell whether the
+  // target stopped at one of the records: then the step is done.
+  if (d_.link().StopFrameLost()) {
+    bool atRecord = false;
+    for (int i = 0; i < count; ++i) atRecord = atRecord || regs.CurrentPC == step_[i].address;
+    // A breakpoint stop elsewhere is no stop of this run (the target may
+    // never have run); a stop of another kind is the target's own.
+    if (regs.StopState == kStopAtBreakpoint && !atRecord) return err::kNoResponse;
+    if (atRecord)
+      wprintf(d_.DataWindow, ": the stop frame was lost, the step ended at %04X",
+              regs.CurrentPC.offset);
+  }
+  return err::kOk;
+}
+
+// The record after a call is also where an inner activation of a recursive
+// routine returns to, with the stack deeper than where the step began: step
+// off it as Go does and run on until the same activation returns.
+Status RunControl::ReturnToActivation(TargetAddress next, std::uint16_t sp) {
+  Registers& regs = d_.regs();
+  while (regs.StopState == kStopAtBreakpoint && regs.CurrentPC == next &&
+         regs.Word(reg::kSP) < sp) {
+    if (StopRequested(d_)) return err::kOk;
+    if (Status status = StepInstruction(FollowInto); status != err::kOk) return status;
+    if (regs.StopState != kStopAtBreakpoint) return err::kOk;
+    step_[0] = BreakpointRecord{};
+    step_[0].address = next;
+    if (Status status = RunWithRecords(1); status != err::kOk) return status;
+  }
   return err::kOk;
 }
 
@@ -107,16 +146,24 @@ Status RunControl::RunTarget() {
 void RunControl::RestoreAfterFailedRun(Status status) {
   // Unless the run was abandoned with the target still running, the link
   // has just read the registers again: the target has stopped and takes
-  // its bytes back now.  A running target gets them once it answers.
-  if (status == err::kAborted)
-    RestoreLater();
-  else
+  // its bytes back now.  A running target gets them once it answers, and
+  // then shows where it stopped in place of "still running".
+  if (status != err::kAborted) {
     RestoreTarget();
+    return;
+  }
+  d_.link().ArmRecovery([this] {
+    const Status restored = RestoreTarget();
+    if (restored != err::kOk) return restored;
+    if (d_.link().ReadRegisters(d_.regs().block) == err::kOk) AfterStop(d_);
+    return err::kOk;
+  });
 }
 
 void RunControl::Refresh(Status status) {
   // A run abandoned with Ctrl-C leaves the target running: it cannot be
-  // read until it stops, and every row of the viewer would wait for it.
+  // read until it stops, and the status line says it runs.
+  if (status == err::kAborted && d_.link().TargetRunning()) return;
   if (status == err::kAborted && leftPlanted_ > 0)
     d_.regs().ShowRegisters(&d_.RegisterWindow);
   else

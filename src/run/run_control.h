@@ -49,6 +49,8 @@ class RunControl {
   void RestoreAfterFailedRun(Status status);
   // The link's run, noting whether it ended with the registers known.
   Status RunTarget();
+  Status RunWithRecords(int count);
+  Status ReturnToActivation(TargetAddress next, std::uint16_t sp);
   Status GoTraced();
   Status GoPlanted(TargetAddress start);
 

@@ -1,5 +1,6 @@
 // The two-line register display and the stop reason on the status line.
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "core/debugger.h"
@@ -42,7 +43,7 @@ void ShowStopReason(Debugger& d, const Registers& r) {
   int number = r.StopState == 1 ? FindBreakpointNumber(d, r.CurrentPC) : -1;
   if (number >= 0)
     wprintf(w, "(breakpoint #%i)%s", number, rule.c_str());
-  else if (r.StopState <= 10)
+  else if (r.StopState < std::size(StopStateNames))
     wprintf(w, "(%s)%s", StopStateNames[r.StopState], rule.c_str());
   else
     wprintf(w, "(state=%02X)%s", r.StopState, rule.c_str());

@@ -18,9 +18,9 @@ const RegisterInfo RegisterTable[] = {
     {"PG", 1, 0xFF, 75},      {"", 0, 0, -1},
 };
 
-const char* const StopStateNames[11] = {"RESET",  "breakpoint", "NMI",    "RST 8",
-                                        "RST 10", "RST 18",     "RST 20", "RST 28",
-                                        "RST 30", "RST 38",     "TRAP"};
+const char* const StopStateNames[13] = {
+    "RESET",  "breakpoint", "NMI",    "RST 8",  "RST 10", "RST 18",         "RST 20",
+    "RST 28", "RST 30",     "RST 38", "TRAP",   "halted", "stopped by host"};
 
 namespace {
 

@@ -30,7 +30,10 @@ struct RegisterInfo {
 };
 
 extern const RegisterInfo RegisterTable[];
-extern const char* const StopStateNames[11];
+// Names of the stop states 0 to 0x0C: the monitor's events, then a HALT
+// the program executed and a stop the host asked for while it ran.
+constexpr int kStopHalted = 0x0B, kStopByHost = 0x0C;
+extern const char* const StopStateNames[13];
 
 // Index of the register named (whole name, any case), or err::kNoSuchRegister.
 int LookupRegisterName(const char* name, int length);

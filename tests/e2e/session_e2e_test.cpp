@@ -3,6 +3,7 @@
 // it identifies (the simulation or an emulated board on a pty), a command
 // file named at start and the configuration file.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -287,6 +288,54 @@ TEST_F(SessionE2E, RegistersComeFromTheBoardAndGoBack) {
   EXPECT_EQ(shown["SP"], "FF00");
   EXPECT_NE(tmux.Screen()[3].find("(breakpoint)"), std::string::npos) << Shown(tmux.Screen());
   Quit(tmux);
+}
+
+// Ctrl-C while the program loops: qxemu takes the stop request and the
+// screen shows where the program was.  A board whose monitor does not take
+// it runs on: the status line says so, and a command that needs the
+// monitor asks for it to be stopped instead of sending into the program.
+TEST_F(SessionE2E, CtrlCDuringGoStopsTheBoardAndShowsWhere) {
+  if (!kHaveBoard) GTEST_SKIP() << "qxemu is not built";
+#ifdef QXEMU_BINARY
+  std::ofstream(dir / "loop.bin", std::ios::binary).write("\x3E\x42\x18\xFE", 4);  // JR $ at 0102
+  for (bool answers : {true, false}) {
+    SCOPED_TRACE(answers ? "stop request taken" : "stop request not known");
+    std::vector<std::string> options{"--bin", (dir / "loop.bin").string() + "@0x100", "--pc",
+                                     "0x100", "--sp", "0xFF00"};
+    if (!answers) options.push_back("--no-host-stop");
+    board = std::make_unique<quarx::testing::QxemuProcess>(QXEMU_BINARY, dir, options);
+    TmuxSession tmux(Quarx("COM1=57600", "QUARX_COM1=" + board->link()));
+    if (!tmux.Available()) GTEST_SKIP() << "tmux is not installed";
+    ASSERT_TRUE(tmux.WaitFor("F1=help"));
+    Enter(tmux, "Go");
+    ASSERT_TRUE(WaitForText(tmux, "(RUNNING)")) << Shown(tmux.Screen());
+    while (board->Take().Count("runs") == 0) std::this_thread::yield();
+    tmux.SendKeys({"C-c"});
+    if (answers) {
+      EXPECT_TRUE(WaitForRegister(tmux, "PC", "0102")) << Shown(tmux.Screen());
+      EXPECT_TRUE(WaitForText(tmux, "(stopped by host)")) << Shown(tmux.Screen());
+      EXPECT_EQ(Registers(tmux.Screen())["A"], "42");
+      Enter(tmux, "Dump 100 4");
+      EXPECT_TRUE(WaitForText(tmux, "0100  3E 42 18 FE")) << Shown(tmux.Screen());
+    } else {
+      ASSERT_TRUE(WaitForText(tmux, "(still running)")) << Shown(tmux.Screen());
+      tmux.SendKeys({"Enter"});  // the error box
+      const long exchanges = board->Take().Count("exchanges");
+      Enter(tmux, "Dump 100 4");
+      EXPECT_TRUE(WaitForText(tmux, "Target still running: stop it with its NMI or reset button, "
+                                    "then press Enter"))
+          << Shown(tmux.Screen());
+      board->Signal(SIGUSR1);
+      while (board->Take().Count("stop.02") == 0) std::this_thread::yield();
+      tmux.SendKeys({"Enter"});
+      EXPECT_TRUE(WaitForText(tmux, "0100  3E 42 18 FE")) << Shown(tmux.Screen());
+      EXPECT_TRUE(WaitForText(tmux, "(NMI)")) << Shown(tmux.Screen());
+      EXPECT_GT(board->Take().Count("exchanges"), exchanges);
+    }
+    Quit(tmux);
+    board.reset();
+  }
+#endif
 }
 
 // Start-up stops before the screen comes up, with a message after the

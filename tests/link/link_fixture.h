@@ -47,6 +47,8 @@ class ScriptedPort : public SerialPort {
   // When set, a silent wait lasts as long as on a real line, so that the
   // run-time counter, which follows the clock, sees the silence.
   bool realSilence = false;
+  // When set, what the device delivers once the script has run out.
+  std::function<int()> whenEmpty;
 
   void Queue(const Bytes& bytes) { incoming.insert(incoming.end(), bytes.begin(), bytes.end()); }
   void Queue(const std::vector<int>& script) {
@@ -65,6 +67,8 @@ class ScriptedPort : public SerialPort {
     if (!incoming.empty()) {
       c = incoming.front();
       incoming.pop_front();
+    } else if (whenEmpty) {
+      c = whenEmpty();
     }
     if (c == kSerialTimeout && realSilence)
       std::this_thread::sleep_for(std::chrono::milliseconds(ticks * 55));  // 18.2 a second

@@ -2,12 +2,18 @@
 // framing and failure cases a real board cannot produce on demand.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <regex>
 #include <sstream>
+#include <thread>
 
 #include "link/break_flag.h"
 #include "link/requests.h"
+#include "core/dispatcher.h"
+#include "run/run_control.h"
+#include "z80/registers.h"
 #include "link_fixture.h"
+#include "ui/keys.h"
 
 namespace quarx::test {
 namespace {
@@ -100,7 +106,11 @@ TEST_P(Framing, Outcome) {
   port->respond = [&](const Bytes&) { port->Queue(c.reply); };
   RegisterBlock block{};
   EXPECT_EQ(link().ReadRegisters(block), c.status);
-  EXPECT_EQ(static_cast<int>(port->requests.size()), c.requests);
+  // Attempts; a GET_STATUS goes between a failed one and the next.
+  int attempts = 0;
+  for (const Bytes& r : port->requests) attempts += r[0] == req::kReadRegs;
+  EXPECT_EQ(attempts, c.requests);
+  EXPECT_EQ(static_cast<int>(port->requests.size()), 2 * c.requests - 1);
 }
 
 Bytes Join(Bytes a, const Bytes& b) {
@@ -138,7 +148,7 @@ TEST_F(LinkProtocol, RetriesPrintTheRetryCountThenFail) {
   std::vector<std::string> lines;
   auto real = port->respond;
   port->respond = [&](const Bytes& r) {
-    lines.push_back(Text(d->CommandWindow));
+    if (r[0] == req::kReadRegs) lines.push_back(Text(d->CommandWindow));
     real(r);
   };
   RegisterBlock block{};
@@ -439,15 +449,19 @@ TEST_F(LinkProtocol, EveryFailedAttemptShowsTheAttemptsLeftThenTheErrorIsReturne
     std::vector<std::string> seen;  // before each attempt, then at the key wait
     auto look = [&] { seen.push_back(Text(d->CommandWindow)); };
     port->requests.clear();
-    port->respond = [&](const Bytes&) {
-      look();
+    port->respond = [&](const Bytes& r) {
+      if (r[0] == req::kReadRegs) look();
       port->Queue(c.reply);
     };
     console_->onReadKey = look;
     console_->PushKeys(" ");
     RegisterBlock block{};
     EXPECT_EQ(link().ReadRegisters(block), c.status);
-    EXPECT_EQ(port->requests.size(), 3u);
+    // Each attempt after a failed one waits for the reply to a GET_STATUS.
+    std::vector<std::uint8_t> codes;
+    for (const Bytes& r : port->requests) codes.push_back(r[0]);
+    EXPECT_EQ(codes, (std::vector<std::uint8_t>{req::kReadRegs, req::kGetStatus, req::kReadRegs,
+                                                req::kGetStatus, req::kReadRegs}));
     ASSERT_EQ(seen.size(), 4u);
     EXPECT_TRUE(RetryLines(seen[0]).empty());
     for (int left = 3; left >= 1; --left) {
@@ -455,6 +469,122 @@ TEST_F(LinkProtocol, EveryFailedAttemptShowsTheAttemptsLeftThenTheErrorIsReturne
       EXPECT_EQ(RetryLines(seen[4 - left]), std::vector<std::string>{line});
     }
     EXPECT_TRUE(RetryLines(Text(d->CommandWindow)).empty());  // the bars are back
+  }
+}
+
+// The first READ_MEM is answered only after its time-out, so its reply
+// arrives ahead of the answer to whatever is sent next: that must not be
+// taken for the retry's answer.
+TEST_F(LinkProtocol, AReplyAfterItsTimeOutIsNotTakenForTheRetry) {
+  const Bytes late = WireFrame(req::kReadMem, Bytes(4, 0xEE));
+  int sent = 0;
+  port->respond = [&](const Bytes& r) {
+    if (++sent == 1) return;  // silence
+    if (sent == 2) port->Queue(late);
+    if (r[0] == req::kGetStatus) port->Queue(WireFrame(req::kGetStatus, {0, 128, 0, 0, 0, 0, 0, 1, 0xFF}));
+    if (r[0] == req::kReadMem) port->Queue(WireFrame(req::kReadMem, {1, 2, 3, 4}));
+  };
+  std::uint8_t bytes[4] = {};
+  ASSERT_EQ(link().ReadTargetMemory(bytes, 4, {0, 0x100}), err::kOk);
+  EXPECT_EQ(Bytes(bytes, bytes + 4), (Bytes{1, 2, 3, 4}));
+}
+
+// Console text without end resets the silence count with every byte; the
+// exchange still ends, each attempt and each wait between them at its
+// limit, long before the text would.
+TEST_F(LinkProtocol, EndlessConsoleTextCannotHoldAnExchange) {
+  int given = 0;
+  port->whenEmpty = [&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return ++given < 60000 ? int{'x'} : kSerialTimeout;
+  };
+  RegisterBlock block{};
+  EXPECT_EQ(link().ReadRegisters(block), err::kNoResponse);
+  EXPECT_LT(given, 20000);
+}
+
+// Ctrl-C during a run sends the stop request.  A target that answers it
+// sends its stop frame and the run ends as any other; one that runs on is
+// left running, and no request is sent into its program until the user
+// says it was stopped; the first answer then ends the running state.
+TEST_F(LinkProtocol, CtrlCAsksTheTargetToStopAndARunningTargetGetsNoRequests) {
+  const Bytes stop = WireFrame(req::kStop, {});
+  Bytes block(28, 0);
+  block[0] = 0x0C;
+  bool answersStop = true;
+  port->respond = [&](const Bytes& r) {
+    if (r == stop && answersStop) port->Queue(WireFrame(req::kRun, block));
+    if (r[0] == req::kReadRegs) port->Queue(WireFrame(req::kReadRegs, block));
+  };
+  RegisterBlock registers{};
+  BreakFlag = 1;
+  EXPECT_EQ(link().RunTarget(registers), err::kOk);
+  EXPECT_EQ(port->requests.back(), stop);
+  EXPECT_EQ(registers[0], 0x0C);
+  EXPECT_FALSE(link().TargetRunning());
+
+  answersStop = false;
+  EXPECT_EQ(link().RunTarget(registers), err::kAborted);
+  BreakFlag = 0;
+  EXPECT_TRUE(link().TargetRunning());
+  EXPECT_EQ(Row(d->StatusWindow.top).substr(20, 16), "(still running)\xC4");
+
+  const std::size_t sent = port->requests.size();
+  console_->PushKey(key::kEsc);
+  EXPECT_EQ(link().ReadRegisters(registers), err::kErrorText);
+  EXPECT_EQ(d->ErrorText, "Target still running: stop it with its NMI or reset button");
+  EXPECT_EQ(port->requests.size(), sent);
+  EXPECT_TRUE(link().TargetRunning());
+
+  // Enter, but the target does not answer: it may not be stopped at all.
+  auto respond = port->respond;
+  port->respond = nullptr;
+  console_->PushKey(key::kEnter);
+  EXPECT_EQ(link().ReadRegisters(registers), err::kNoResponse);
+  EXPECT_TRUE(link().TargetRunning());
+
+  port->respond = respond;
+  console_->PushKey(key::kEnter);
+  EXPECT_EQ(link().ReadRegisters(registers), err::kOk);
+  EXPECT_FALSE(link().TargetRunning());
+}
+
+// A Step whose stop frame is lost to a line error: the registers read
+// again show whether the target stopped at one of the step's records.
+// Then the step is done, and the line says the frame was lost; a stop
+// state 1 anywhere else is no stop of this step.
+TEST_F(LinkProtocol, AStepWhoseStopFrameIsLostEndsByTheRegistersReadAgain) {
+  for (std::uint16_t stoppedAt : {0x0101, 0x0100}) {
+    SCOPED_TRACE(stoppedAt);
+    Bytes block(28, 0);
+    block[0] = 1;
+    block[16] = static_cast<std::uint8_t>(stoppedAt);
+    block[17] = static_cast<std::uint8_t>(stoppedAt >> 8);
+    port->respond = [&](const Bytes& r) {
+      if (r[0] == req::kReadMem) port->Queue(WireFrame(req::kReadMem, Bytes(r[5], 0)));
+      if (r[0] == req::kSetBytes) port->Queue(WireFrame(req::kSetBytes, Bytes(r[1] / 4, 0)));
+      if (r[0] == req::kRun) port->Queue(std::vector<int>{kSerialLineError});
+      if (r[0] == req::kReadRegs) port->Queue(WireFrame(req::kReadRegs, block));
+    };
+    d->regs().block = {};
+    d->regs().block[17] = 0x01;  // PC 0100, a NOP
+    d->regs().ShowRegisters(nullptr);
+    const Status status = ExecuteCommand(*d, "Step");
+    const std::string text = Text(d->DataWindow);
+    const std::size_t line = text.rfind("Re-reading");
+    ASSERT_NE(line, std::string::npos) << text;
+    const std::string note =
+        "Re-reading target registers: the stop frame was lost, the step ended at 0101";
+    const bool noted = text.compare(line, note.size(), note) == 0;
+    if (stoppedAt == 0x0101) {
+      EXPECT_EQ(status, err::kOk);
+      EXPECT_TRUE(noted) << text;
+    } else {
+      EXPECT_EQ(status, err::kNoResponse);
+      EXPECT_FALSE(noted) << text;
+    }
+    EXPECT_EQ(d->regs().CurrentPC.offset, stoppedAt);
+    EXPECT_EQ(d->run().StepBytesLeft(), 0);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <chrono>
+#include <fstream>
 #include <thread>
 
 #include "core/dispatcher.h"
@@ -57,6 +58,28 @@ TEST_F(Qxemu, ReadOf300BytesTakesThreeExchangesAndWraps) {
   EXPECT_EQ(low, out[256]);
 }
 
+// A board that answers every request late, after the time-out and the
+// retry, or that sends a copy of the reply before first: a reply is never
+// taken for the answer to a later request, so what is read is what the
+// board holds, or the read fails.
+TEST_F(Qxemu, LateAndStaleRepliesAreNeverTakenForALaterRequest) {
+  TemporaryDirectory dir;
+  std::vector<std::uint8_t> image(1024);
+  for (int i = 0; i < 1024; ++i) image[i] = static_cast<std::uint8_t>(i + i / 128 * 0x35);
+  const std::string file = (dir.path / "image.bin").string();
+  std::ofstream(file, std::ios::binary)
+      .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+  for (const char* fault : {"--fault-late", "--fault-stale"}) {
+    SCOPED_TRACE(fault);
+    Start({"--bin", file + "@0x100", fault, "1"});
+    std::vector<std::uint8_t> in(1024);
+    const Status status = link().ReadTargetMemory(in.data(), 1024, {0, 0x100});
+    EXPECT_TRUE(status != err::kOk || in == image) << "wrong bytes read without an error";
+    if (std::string(fault) == "--fault-stale") EXPECT_EQ(status, err::kOk);
+    link().LinkClose();
+  }
+}
+
 TEST_F(Qxemu, WriteRegistersRefusedOnTypeMismatchSendsNothing) {
   Start();
   ASSERT_EQ(ExecuteCommand(*d, "Version"), err::kOk);
@@ -103,7 +126,9 @@ TEST_F(Qxemu, CorruptRepliesAreTriedThreeTimes) {
   Start({"--fault-corrupt", "1"});
   RegisterBlock block{};
   EXPECT_EQ(link().ReadRegisters(block), err::kBadResponse);
-  EXPECT_EQ(board->Take().Count("fault.corrupt"), 3);
+  EXPECT_EQ(board->Take().Count("request.READ_REGS"), 3);
+  // And the two GET_STATUS sent between them, whose replies are garbled too.
+  EXPECT_EQ(board->Take().Count("fault.corrupt"), 5);
 }
 
 TEST_F(Qxemu, ConsoleTextBeforeAReplyIsShown) {
@@ -142,8 +167,10 @@ TEST_F(Qxemu, RunShowsConsoleOutputAndStopsAtTheBreakpoint) {
   EXPECT_NE(Row(d->StatusWindow.top).find("(breakpoint)"), std::string::npos);
 }
 
+// On a board whose monitor does not take the stop request, the wait is
+// given up and the target is known to run on.
 TEST_F(Qxemu, CtrlCDuringRunAborts) {
-  Start();
+  Start({"--no-host-stop"});
   ASSERT_EQ(ExecuteCommand(*d, "Version"), err::kOk);
   ASSERT_EQ(link().WriteTargetMemory(kLoop, sizeof kLoop, {0, 0x200}), err::kOk);
   Registers& regs = d->regs();
@@ -159,6 +186,7 @@ TEST_F(Qxemu, CtrlCDuringRunAborts) {
   link().hooks.RemoveBreakHooks();
   EXPECT_EQ(status, err::kAborted);
   EXPECT_EQ(d->PendingError, err::kAborted);
+  EXPECT_TRUE(link().TargetRunning());
 }
 
 }  // namespace

@@ -104,7 +104,7 @@ TEST_F(LostBreakpointReply, MemoryIsAsItWasAfterEveryCommand) {
       {none, one, {"--fault-corrupt", "5"}, "Step", 30},
       {none, one, {"--fault-corrupt", "7"}, "Step", 30},
       {none, one, {"--fault-drop", "5"}, "Step", 8},
-      {none, one, {"--fault-corrupt", "5"}, "Go", 20},
+      {none, one, {"--fault-corrupt", "6"}, "Go", 20},
       {none, one, {"--fault-corrupt", "7"}, "Go", 20},
       {none, one, {"--fault-corrupt", "5"}, "B 010E", 20},
       {frame28, nine, {"--fault-corrupt", "5"}, "Go", 20},
@@ -142,7 +142,7 @@ TEST_F(LostBreakpointReply, MemoryIsAsItWasAfterEveryCommand) {
 // still run: the registers, the stop and the viewer must be those of the
 // stop, or the next Go or Step would start from where the last one did.
 TEST_F(LostBreakpointReply, AGoThatRanShowsWhereItStoppedEvenWhenItFails) {
-  Open({}, {"010A"}, {"--fault-corrupt", "5"});
+  Open({}, {"010A"}, {"--fault-corrupt", "6"});
   if (HasFatalFailure()) return;
   int ranAndFailed = 0;
   for (int i = 0; i < 20; ++i) {

@@ -6,9 +6,12 @@
 #include <chrono>
 #include <thread>
 
+#include "link/break_flag.h"
+#include "link/link.h"
 #include "run/breakpoints.h"
 #include "run/run_control.h"
 #include "run_fixture.h"
+#include "ui/keys.h"
 #include "z80/disassembler.h"
 
 namespace quarx::testing {
@@ -109,58 +112,131 @@ TEST_F(SteppingTest, StepAtHaltReportsTheHalt) {
   SetPC("jr_near_target");
   ASSERT_EQ(Run("Step"), err::kOk);  // nop
   ASSERT_EQ(Run("Step"), err::kOk);  // halt
-  EXPECT_EQ(StatusLine().substr(20, 11), "(state=0B)\xC4");
+  EXPECT_EQ(StatusLine().substr(20, 9), "(halted)\xC4");
 }
 
-// Ctrl-C while a called routine runs forever: the run is abandoned with
-// the board still running and the step's byte still in its memory.  While
-// the board runs on, requests fail and the byte stays owed; once the board
-// is stopped from outside, the first request it answers puts the byte back
-// before the command reads anything.
-TEST_F(SteppingTest, StepBytesLeftByAnAbortedRunGoBackWhenTheTargetAnswers) {
+// Next over the call a recursive routine makes to itself stops where that
+// activation returns, not where an inner one does, though an inner one
+// reaches the address after the call first.
+TEST_F(SteppingTest, NextOverARecursiveCallStopsInTheSameActivation) {
+  SetPC("recurse_site");
+  for (int i = 0; i < 4; ++i) ASSERT_EQ(Run("Step"), err::kOk);  // ld, call, dec, jr
+  ASSERT_EQ(PC(), At("recurse_call"));
+  const std::uint16_t sp = Reg(reg::kSP);
+  ASSERT_EQ(Run("Next"), err::kOk);
+  EXPECT_EQ(PC(), At("recurse_return"));
+  EXPECT_EQ(Reg(reg::kSP), sp);
+  EXPECT_EQ(Reg(reg::kBC) >> 8, 0);  // every inner activation ran
+  EXPECT_EQ(d().run().StepBytesLeft(), 0);
+  EXPECT_EQ(Read(At("recurse_return"), 1)[0], 0x00);
+}
+
+// Sets BreakFlag, as Ctrl-C does, once the board has started running.
+class CtrlCDuringRun {
+ public:
+  explicit CtrlCDuringRun(QxemuProcess& board)
+      : thread_([&board] {
+          while (board.Take().Count("runs") == 0) std::this_thread::yield();
+          BreakFlag = 1;
+        }) {}
+  ~CtrlCDuringRun() {
+    thread_.join();
+    BreakFlag = 0;
+  }
+
+ private:
+  std::thread thread_;
+};
+
+// Ctrl-C while a called routine runs forever: the board takes the host's
+// stop request, stops the program and sends its stop frame, so the run
+// ends where the program was, with every byte it planted taken out.
+TEST_F(SteppingTest, CtrlCStopsTheRunningBoardAndShowsWhere) {
+  ASSERT_EQ(Run("B " + Hex(At("after_hang"))), err::kOk);
+  SetPC("hang_site");
+  {
+    CtrlCDuringRun ctrlC(*board);
+    EXPECT_EQ(Run("Go"), err::kOk);
+  }
+  EXPECT_FALSE(d().link().TargetRunning());
+  EXPECT_EQ(PC(), At("forever"));
+  EXPECT_EQ(StatusLine().substr(20, 18), "(stopped by host)\xC4");
+  EXPECT_FALSE(d().breakpoints().BreakpointsPlanted);
+  EXPECT_EQ(Read(At("after_hang"), 1)[0], 0x00);
+  EXPECT_EQ(board->Take().Count("stop.0C"), 1);
+
+  // The same in a Next over the call, which the stop of the target's own
+  // ends: the step's byte comes out as well.
+  SetPC("hang_site");
+  {
+    CtrlCDuringRun ctrlC(*board);
+    EXPECT_EQ(Run("Next"), err::kOk);
+  }
+  EXPECT_EQ(StatusLine().substr(20, 18), "(stopped by host)\xC4");
+  EXPECT_EQ(PC(), At("forever"));
+  EXPECT_EQ(d().run().StepBytesLeft(), 0);
+  EXPECT_EQ(Read(At("after_hang"), 1)[0], 0x00);
+}
+
+// A board whose monitor does not know the stop request takes its bytes as
+// keys and runs on.
+class NoStopRequestTest : public RunTest {
+ protected:
+  void SetUp() override { OpenBoard({"--no-host-stop"}); }
+};
+
+// The run is abandoned with the board still running and the step's byte
+// still in its memory.  While the board runs on, the status line says so
+// and requests are held back, since the program would take them as keys;
+// once the board is stopped from outside, its stop frame comes and the
+// first request puts the byte back before the command reads anything.
+TEST_F(NoStopRequestTest, StepBytesLeftByAnAbortedRunGoBackWhenTheTargetAnswers) {
   SetPC("main");
   ASSERT_EQ(Run("Step"), err::kOk);  // ld sp
   SetPC("hang_site");
-  std::thread breaker([] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    BreakFlag = 1;
-  });
-  const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(Run("Next"), err::kAborted);
-  // The refresh does not wait for the running board.
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
-  breaker.join();
-  BreakFlag = 0;
+  {
+    CtrlCDuringRun ctrlC(*board);
+    EXPECT_EQ(Run("Next"), err::kAborted);
+  }
   EXPECT_EQ(d().run().StepBytesLeft(), 1);
+  EXPECT_TRUE(d().link().TargetRunning());
+  EXPECT_EQ(StatusLine().substr(20, 16), "(still running)\xC4");
 
+  // Asked to stop it first, the user declines: nothing is sent.
+  const long requests = board->Take().Count("exchanges");
+  console->PushKey(key::kEsc);
   std::uint8_t byte = 0;
-  EXPECT_EQ(d().link().ReadTargetMemory(&byte, 1, {0, At("after_hang")}), err::kNoResponse);
+  EXPECT_EQ(d().link().ReadTargetMemory(&byte, 1, {0, At("after_hang")}), err::kErrorText);
+  EXPECT_EQ(d().ErrorText, "Target still running: stop it with its NMI or reset button");
+  EXPECT_EQ(board->Take().Count("exchanges"), requests);
+  EXPECT_EQ(board->Take().Count("keys"), 3);  // only the stop request the monitor did not know
   EXPECT_EQ(d().run().StepBytesLeft(), 1);
 
-  board->Signal(SIGUSR1);  // the board stops (NMI) and answers again
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  board->Signal(SIGUSR1);  // the board stops (NMI) and sends its stop frame
+  while (board->Take().Count("stop.02") == 0) std::this_thread::yield();
   EXPECT_EQ(Read(At("after_hang"), 1)[0], 0x00);
   EXPECT_EQ(d().run().StepBytesLeft(), 0);
   EXPECT_FALSE(d().link().RecoveryArmed());
+  EXPECT_FALSE(d().link().TargetRunning());
+  // The status line shows where the board stopped in place of the run.
+  EXPECT_EQ(StatusLine().substr(20, 6), "(NMI)\xC4");
 }
 
 // The same for the breakpoint table planted by an abandoned Go: the first
-// answered request takes the table out, so a Save or a Dump never shows the
-// breakpoint instruction and nothing written afterwards is overwritten.
-TEST_F(SteppingTest, TableLeftByAnAbortedGoComesOutWhenTheTargetAnswers) {
+// answered request takes the table out,
+// so a Save or a Dump never shows the breakpoint instruction and nothing
+// written afterwards is overwritten.
+TEST_F(NoStopRequestTest, TableLeftByAnAbortedGoComesOutWhenTheTargetAnswers) {
   ASSERT_EQ(Run("B " + Hex(At("after_hang"))), err::kOk);
   SetPC("hang_site");
-  std::thread breaker([] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    BreakFlag = 1;
-  });
-  EXPECT_EQ(Run("Go"), err::kAborted);
-  breaker.join();
-  BreakFlag = 0;
+  {
+    CtrlCDuringRun ctrlC(*board);
+    EXPECT_EQ(Run("Go"), err::kAborted);
+  }
   EXPECT_TRUE(d().breakpoints().BreakpointsPlanted);
 
   board->Signal(SIGUSR1);
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  while (board->Take().Count("stop.02") == 0) std::this_thread::yield();
   ASSERT_EQ(Run("Edit " + Hex(At("after_hang")) + " 5A"), err::kOk);
   EXPECT_FALSE(d().breakpoints().BreakpointsPlanted);
   EXPECT_EQ(Read(At("after_hang"), 1)[0], 0x5A);
@@ -196,7 +272,7 @@ TEST_F(SteppingTest, NextInSourceViewEndsWhereTheTargetStopsItself) {
   ASSERT_EQ(Run("LINE 13 " + Hex(At("main"))), err::kOk);
   SetPC("jr_near_target");
   ASSERT_EQ(Run("Next"), err::kOk);  // nop, then halt
-  EXPECT_EQ(StatusLine().substr(20, 11), "(state=0B)\xC4");
+  EXPECT_EQ(StatusLine().substr(20, 9), "(halted)\xC4");
 }
 
 // Steps at instructions that branch to the top of memory or whose length
@@ -290,7 +366,7 @@ TEST_F(SteppingTest, ReadForTheZ180StepPlantsNothingAfterATrappedOpcode) {
   ASSERT_EQ(d().link().WriteTargetMemory(code, sizeof code, {0, 0x0040}), err::kOk);
   ASSERT_EQ(Run("R PC 40"), err::kOk);
   ASSERT_EQ(Run("Step"), err::kOk);
-  EXPECT_EQ(StatusLine().substr(20, 11), "(state=0B)\xC4");
+  EXPECT_EQ(StatusLine().substr(20, 9), "(halted)\xC4");
   EXPECT_EQ(Read(0x0042, 1)[0], 0x76);
 }
 

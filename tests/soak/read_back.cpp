@@ -23,7 +23,17 @@ void Enter(ReadBack& out, unsigned address, std::uint8_t value) {
 
 void ReadSavedHex(const std::string& text, ReadBack& out) {
   std::istringstream lines(text);
+  bool ended = false;
   for (std::string line; std::getline(lines, line);) {
+    // A saved file ends with the end record; nothing may follow it.
+    if (line == ":00000001FF" && !ended) {
+      ended = true;
+      continue;
+    }
+    if (ended) {
+      out.problems.push_back("record after the end record: " + line);
+      continue;
+    }
     std::vector<int> fields;
     for (std::size_t at = 1; at < line.size(); at += 2) fields.push_back(HexByte(line, at));
     bool good = line.size() >= 11 && line[0] == ':' && line.size() % 2 == 1;

@@ -34,6 +34,8 @@ std::vector<LastFault> CheckAttempts(const FaultPeriods& faults, const ObservedP
   std::vector<LastFault> last;
   long corrupt = 0, dropped = 0, console = 0;
   int left = 0;  // attempts left to the exchange of the attempt before, once it failed
+  bool resync = false;  // the attempt before failed with attempts left
+  int failed = -1;      // the attempt that failed last
   for (int i = 0; i < static_cast<int>(port.attempts.size()); ++i) {
     const std::uint8_t code = port.attempts[i];
     const std::string where = "attempt " + std::to_string(i + 1) + " (" + std::to_string(code) + ")";
@@ -41,10 +43,22 @@ std::vector<LastFault> CheckAttempts(const FaultPeriods& faults, const ObservedP
     console += NoiseAt(faults, i + 1);
     corrupt += fault == ReplyFault::kCorrupt;
     dropped += fault == ReplyFault::kDrop;
-    const int attemptsLeft = left > 1 ? left - 1 : RequestAttempts(code);
-    if (left > 1 && port.attempts[i - 1] != code) problems.push_back(where + ": not the retry");
-    left = fault == ReplyFault::kNone ? 0 : attemptsLeft;
     auto line = lines.find(i);
+    if (resync) {
+      // The GET_STATUS between a failed attempt and its retry: a fault on
+      // it only makes the link give up waiting for it, and shows nothing.
+      resync = false;
+      ++tally.resyncs;
+      tally.resyncFaults += fault != ReplyFault::kNone;
+      if (code != req::kGetStatus) problems.push_back(where + ": no GET_STATUS before the retry");
+      if (line != lines.end()) problems.push_back(where + ": unexpected line " + line->second->message);
+      continue;
+    }
+    const int attemptsLeft = left > 1 ? left - 1 : RequestAttempts(code);
+    if (left > 1 && port.attempts[failed] != code) problems.push_back(where + ": not the retry");
+    left = fault == ReplyFault::kNone ? 0 : attemptsLeft;
+    failed = i;
+    resync = left > 1 && code != req::kGetStatus;
     if (fault == ReplyFault::kNone || attemptsLeft <= 1) {
       if (line != lines.end()) problems.push_back(where + ": unexpected line " + line->second->message);
       if (fault != ReplyFault::kNone)
@@ -125,7 +139,7 @@ std::vector<std::string> SettleAccounts(const FaultPeriods& faults, const Observ
   const std::vector<LastFault> last = CheckAttempts(faults, port, tally, problems);
   CheckLastFaults(port, last, outcomes, d, tally, problems);
   Agree(problems, "faulted replies against failed attempts", tally.corrupt + tally.dropped,
-        tally.retryLines + tally.lastAttempts + tally.runFaults);
+        tally.retryLines + tally.lastAttempts + tally.runFaults + tally.resyncFaults);
   Agree(problems, "noise captured against noise sent", tally.noiseCaptured, tally.console);
   return problems;
 }
@@ -141,6 +155,8 @@ std::vector<std::pair<std::string, long>> TallyFigures(const SoakTally& t) {
       {"retry_lines", t.retryLines},
       {"last_attempt_faults", t.lastAttempts},
       {"run_faults", t.runFaults},
+      {"resyncs", t.resyncs},
+      {"resync_faults", t.resyncFaults},
       {"noise_captured", t.noiseCaptured},
       {"commands", t.commands},
       {"failed_commands", t.failedCommands},

@@ -9,6 +9,9 @@
 // stands until the next one is sent, and the line of an exchange's last
 // attempt is gone at once.  What shows for those is the command's error
 // (a request tried once) or the registers read again (a garbled RUN reply).
+// Between a failed attempt and its retry the link sends a GET_STATUS and
+// waits for its reply, so that nothing older is taken for the retry's
+// (unless the request is itself a GET_STATUS).
 #pragma once
 
 #include <map>
@@ -27,6 +30,8 @@ struct SoakTally {
   long retryLines = 0;    // retry lines seen, each before the attempt made again
   long lastAttempts = 0;  // faulted attempts that ended their exchange (tried once)
   long runFaults = 0;     // garbled RUN replies, the registers read again
+  long resyncs = 0;       // GET_STATUS sent between a failed attempt and its retry
+  long resyncFaults = 0;  // faulted replies to those
   long noiseCaptured = 0;
   long commands = 0, failedCommands = 0;
   std::map<std::string, long> failedBy;  // failed commands by keyword

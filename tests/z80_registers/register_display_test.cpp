@@ -96,7 +96,9 @@ TEST_F(RegisterDisplay, StopReasons) {
     const char* text;
   };
   for (Case c : {Case{0, "(RESET)"}, Case{1, "(breakpoint)"}, Case{9, "(RST 38)"},
-                 Case{10, "(TRAP)"}, Case{0x0B, "(state=0B)"}, Case{0xFF, "(state=FF)"}}) {
+                 Case{10, "(TRAP)"}, Case{0x0B, "(halted)"},
+                 Case{0x0C, "(stopped by host)"}, Case{0x0D, "(state=0D)"},
+                 Case{0xFF, "(state=FF)"}}) {
     regs().block[reg::kStopState] = c.state;
     regs().ShowRegisters(&d->RegisterWindow);
     const std::string text = std::string(c.text) + rule;

@@ -14,6 +14,8 @@ FaultChoice ChooseFaults(const FaultPlan& plan, std::uint64_t exchange, bool is_
   c.corrupt = !c.drop && Hits(plan.corrupt, exchange);
   c.console = Hits(plan.console, exchange);
   c.brk = Hits(plan.brk, exchange);
+  c.late = Hits(plan.late, exchange);
+  c.stale = Hits(plan.stale, exchange);
   return c;
 }
 

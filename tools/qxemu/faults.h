@@ -13,6 +13,9 @@ struct FaultPlan {
   unsigned drop = 0;     // reply not sent at all (never a RUN reply, see below)
   unsigned console = 0;  // console text sent before the reply
   unsigned brk = 0;      // line break sent before the reply
+  unsigned late = 0;     // reply sent late_ms late, the board deaf meanwhile
+  unsigned late_ms = 1300;
+  unsigned stale = 0;    // a copy of the previous reply sent just before it
   std::string text = "qxemu: noise\r\n";
 };
 
@@ -21,6 +24,8 @@ struct FaultChoice {
   bool drop = false;
   bool console = false;
   bool brk = false;
+  bool late = false;
+  bool stale = false;
 };
 
 // `exchange` is the number of the exchange, from 1.  A dropped stop frame

@@ -250,6 +250,21 @@ const OptionEntry kOptions[] = {
     {"--fault-console", "N", "send console text before every Nth reply", Period(&FaultPlan::console)},
     {"--fault-break", "N", "send a line break before every Nth reply", Period(&FaultPlan::brk)},
     {"--fault-text", "TEXT", "the console text of --fault-console", SetFaultText},
+    {"--fault-late", "N", "send every Nth reply late (see --fault-late-ms)", Period(&FaultPlan::late)},
+    {"--fault-late-ms", "MS", "how late --fault-late replies are (default 1300)",
+     [](Options& o, const std::string& a) {
+       auto v = ParseNumber(a, 60000);
+       if (!v) return false;
+       o.faults.late_ms = unsigned(*v);
+       return true;
+     }},
+    {"--fault-stale", "N", "send a copy of the previous reply just before every Nth reply",
+     Period(&FaultPlan::stale)},
+    {"--no-host-stop", nullptr, "pass the host's stop request to the program as keys, as a monitor without it would",
+     [](Options& o, const std::string&) {
+       o.host_stop = false;
+       return true;
+     }},
     {"--summary", "FILE", "write the exchange and fault counts to FILE (default: stderr at exit)",
      [](Options& o, const std::string& a) { return !a.empty() && SetText(o.summary_path, a); }},
     {"--dump", "FILE", "write memory to FILE at exit and on SIGUSR2",

@@ -41,6 +41,7 @@ struct Options {
   std::string summary_path;  // empty: summary to stderr at exit
   std::string dump_path;
   bool trace = false;
+  bool host_stop = true;  // the host's stop request ends a run
   bool expect_8n2 = false;
   unsigned expect_baud = 0;  // 0: any rate
   bool help = false;

@@ -24,6 +24,7 @@ inline constexpr std::uint8_t kBreakpoint = 1;  // reached the breakpoint instru
 inline constexpr std::uint8_t kNmi = 2;         // stopped from outside (SIGUSR1)
 inline constexpr std::uint8_t kTrap = 0x0A;     // a Z180 met an undefined opcode
 inline constexpr std::uint8_t kHalt = 0x0B;     // executed HALT
+inline constexpr std::uint8_t kHost = 0x0C;     // the host's stop request arrived
 }
 
 // Bits of the IFF byte.

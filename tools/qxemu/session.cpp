@@ -150,6 +150,19 @@ void Session::SendReply(std::uint8_t code, const std::vector<std::uint8_t>& data
     Trace("fault: line break before reply " + std::to_string(exchange));
   }
   std::vector<std::uint8_t> frame = EncodeFrame(code, data);
+  std::vector<std::uint8_t> previous = std::move(last_reply_);
+  last_reply_ = frame;
+  if (fault.late) {
+    ++summary_.fault_late;
+    Trace("fault: reply " + std::to_string(exchange) + " late");
+    WaitLate();
+  }
+  if (fault.stale && !previous.empty()) {
+    ++summary_.fault_stale;
+    TraceFrame("~>", previous, "fault: copy of the previous reply");
+    // One write with the reply, so that the two meet the line back to back.
+    frame.insert(frame.begin(), previous.begin(), previous.end());
+  }
   if (fault.drop) {
     ++summary_.fault_drop;
     TraceFrame("-x", frame, "fault: reply dropped");
@@ -163,6 +176,16 @@ void Session::SendReply(std::uint8_t code, const std::vector<std::uint8_t>& data
   Send(frame);
 }
 
+// A slow monitor: nothing is read meanwhile, and what the host sends waits
+// on the line.
+void Session::WaitLate() {
+  const auto until = Clock::now() + std::chrono::milliseconds(options_.faults.late_ms);
+  while (!SignalFlags::quit && Clock::now() < until) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
+    poll(nullptr, 0, int(std::min<long long>(left.count() + 1, kIdleWaitMs)));
+  }
+}
+
 void Session::Send(std::span<const std::uint8_t> bytes) {
   summary_.board_bytes += bytes.size();
   wire_.Send(pty_, bytes, SignalFlags::quit);
@@ -174,12 +197,31 @@ void Session::FlushConsole() {
   Send({reinterpret_cast<const std::uint8_t*>(out.data()), out.size()});
 }
 
-void Session::TakeKeys() {
-  // Everything the host sends while the program runs is a key for it.
-  for (std::uint8_t key : input_) {
-    if (board_.PushKey(key)) ++summary_.keys;
+// Everything the host sends while the program runs is a key for it, except
+// the stop request: its three bytes, which no key is, end the run.  A
+// partial request at the end of the input waits for the rest.
+bool Session::TakeKeys() {
+  for (std::uint8_t byte : input_) {
+    if (options_.host_stop && byte == kStopRequest[stop_matched_]) {
+      if (++stop_matched_ < sizeof kStopRequest) continue;
+      stop_matched_ = 0;
+      input_.clear();
+      return true;
+    }
+    for (std::size_t i = 0; i < stop_matched_; ++i) PushKey(kStopRequest[i]);
+    stop_matched_ = 0;
+    if (options_.host_stop && byte == kStopRequest[0]) {
+      stop_matched_ = 1;
+      continue;
+    }
+    PushKey(byte);
   }
   input_.clear();
+  return false;
+}
+
+void Session::PushKey(std::uint8_t key) {
+  if (board_.PushKey(key)) ++summary_.keys;
 }
 
 std::optional<std::uint8_t> Session::RunProgram() {
@@ -188,8 +230,12 @@ std::optional<std::uint8_t> Session::RunProgram() {
   SignalFlags::nmi = 0;
   Trace("running");
   std::optional<std::uint8_t> state;
+  stop_matched_ = 0;
   for (;;) {
-    TakeKeys();
+    if (TakeKeys()) {
+      state = stop::kHost;
+      break;
+    }
     if (SignalFlags::quit) return std::nullopt;
     if (SignalFlags::dump) WriteReports(false);
     if (SignalFlags::nmi) {

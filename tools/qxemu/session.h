@@ -24,6 +24,10 @@ namespace qxemu {
 // Exit statuses of qxemu.
 inline constexpr int kExitOk = 0, kExitUsage = 1, kExitLoad = 2, kExitLine = 3;
 
+// What the host sends while a run goes on to stop it: a frame of code F0
+// with no data, which no key can be (keys are ASCII).
+inline constexpr std::uint8_t kStopRequest[] = {0xF0, 0x00, 0x10};
+
 class Session {
  public:
   Session(const Options& options, Pty& pty, Board& board, Cpu& cpu);
@@ -46,7 +50,9 @@ class Session {
   void Send(std::span<const std::uint8_t> bytes);
   void FlushConsole();
   std::optional<std::uint8_t> RunProgram();
-  void TakeKeys();
+  bool TakeKeys();
+  void PushKey(std::uint8_t key);
+  void WaitLate();
   void Trace(const std::string& text) const;
   void TraceFrame(const char* direction, std::span<const std::uint8_t> bytes, const char* note) const;
 
@@ -60,6 +66,8 @@ class Session {
   Clock::time_point last_byte_;
   Summary summary_;
   std::optional<LineSettings> last_line_;
+  std::vector<std::uint8_t> last_reply_;  // as encoded, for --fault-stale
+  std::size_t stop_matched_ = 0;          // bytes of kStopRequest seen in a row
   int exit_status_ = kExitOk;
   Wire wire_;
 };

@@ -24,7 +24,8 @@ constexpr Count kLineCounts[] = {
 constexpr Count kFaultCounts[] = {
     {"fault.corrupt", &Summary::fault_corrupt}, {"fault.drop", &Summary::fault_drop},
     {"fault.console", &Summary::fault_console}, {"fault.break", &Summary::fault_break},
-    {"fault.break_failed", &Summary::break_failed}, {"runs", &Summary::runs},
+    {"fault.break_failed", &Summary::break_failed}, {"fault.late", &Summary::fault_late},
+    {"fault.stale", &Summary::fault_stale},        {"runs", &Summary::runs},
 };
 constexpr Count kConsoleCounts[] = {
     {"console_bytes", &Summary::console_bytes}, {"console_dropped", &Summary::console_dropped},

@@ -20,6 +20,7 @@ struct Summary {
   std::uint64_t host_bytes = 0, board_bytes = 0;  // read from the line, and written to it
   std::map<std::uint8_t, std::uint64_t> requests;  // good frames by code
   std::uint64_t fault_corrupt = 0, fault_drop = 0, fault_console = 0, fault_break = 0;
+  std::uint64_t fault_late = 0, fault_stale = 0;
   std::uint64_t break_failed = 0;  // tcsendbreak refused
   std::uint64_t runs = 0;
   std::map<std::uint8_t, std::uint64_t> stops;  // by stop state
