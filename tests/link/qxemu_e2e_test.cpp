@@ -75,7 +75,9 @@ TEST_F(Qxemu, LateAndStaleRepliesAreNeverTakenForALaterRequest) {
     std::vector<std::uint8_t> in(1024);
     const Status status = link().ReadTargetMemory(in.data(), 1024, {0, 0x100});
     EXPECT_TRUE(status != err::kOk || in == image) << "wrong bytes read without an error";
-    if (std::string(fault) == "--fault-stale") EXPECT_EQ(status, err::kOk);
+    if (std::string(fault) == "--fault-stale") {
+      EXPECT_EQ(status, err::kOk);
+    }
     link().LinkClose();
   }
 }

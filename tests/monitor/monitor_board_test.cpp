@@ -380,6 +380,37 @@ TEST_P(MonitorBoard, RepliesMeetTheirFaultsOnTheLine) {
   }
 }
 
+// Ctrl-C in the debugger sends the stop request; an image that takes it by
+// its receive interrupt stops a program running with interrupts on, where
+// it was, with interrupts still on for the next run.
+TEST_P(MonitorBoard, TheHostsStopHaltsAProgramRunningWithInterrupts) {
+  if (!GetParam().host_stop) GTEST_SKIP() << "this image takes no stop from the host";
+  ASSERT_EQ(Run("R PC " + Hex(At("spin_int"))), err::kOk);
+  std::thread ctrlC([&] {
+    while (board->Take().Count("runs") == 0) std::this_thread::yield();
+    BreakFlag = 1;
+  });
+  Status status = Run("Go");
+  ctrlC.join();
+  BreakFlag = 0;
+  EXPECT_EQ(status, err::kOk);
+  EXPECT_EQ(d().regs().StopState, 0x0C);
+  const std::uint16_t pc = Word(reg::kPC);
+  EXPECT_TRUE(pc == At("spin_int_loop") || pc == At("spin_int_loop") + 1) << pc;
+  EXPECT_EQ(d().regs().block[reg::kIFF] & 0x01, 0x01);
+  EXPECT_FALSE(d().link().TargetRunning());
+  // It runs on from there and stops again.
+  std::thread again([&] {
+    while (board->Take().Count("runs") < 2) std::this_thread::yield();
+    BreakFlag = 1;
+  });
+  status = Run("Go");
+  again.join();
+  BreakFlag = 0;
+  EXPECT_EQ(status, err::kOk);
+  EXPECT_EQ(d().regs().StopState, 0x0C);
+}
+
 INSTANTIATE_TEST_SUITE_P(Images, MonitorBoard, ::testing::ValuesIn(kImages),
                          [](const ::testing::TestParamInfo<Image>& info) { return info.param.name; });
 
