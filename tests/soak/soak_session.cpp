@@ -24,7 +24,10 @@ SoakSession::SoakSession(const std::filesystem::path& dir, const FaultPeriods& f
     if (period != 0) boardOptions.insert(boardOptions.end(), {option, std::to_string(period)});
   board_ = std::make_unique<QxemuProcess>(QXEMU_BINARY, dir, std::move(boardOptions));
   ::setenv("QUARX_COM1", board_->link().c_str(), 1);
-  auto console = std::make_unique<MemoryConsole>(25, 80);
+  // 50 rows: a command whose every attempt meets console noise, and the
+  // status request after each failed attempt, may print more lines than a
+  // 25-row data window holds, and the checks read them from the window.
+  auto console = std::make_unique<MemoryConsole>(50, 80);
   console->SetFallback("", 0);  // nothing here waits for a key
   debugger_ = std::make_unique<Debugger>(std::move(console));
   LayoutScreen(*debugger_);
