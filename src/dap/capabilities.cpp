@@ -1,0 +1,12 @@
+#include "dap/capabilities.h"
+
+namespace quarx::dap {
+
+Json Capabilities() {
+  return {
+      {"supportsConfigurationDoneRequest", true},
+      {"supportsTerminateRequest", true},
+  };
+}
+
+}  // namespace quarx::dap
