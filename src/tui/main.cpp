@@ -1,0 +1,12 @@
+#include <string_view>
+
+#include "dap/server.h"
+#include "tui/startup.h"
+#include "tui/terminal_console.h"
+
+int main(int argc, char** argv) {
+  if (argc == 2 && std::string_view(argv[1]) == "--dap") return quarx::dap::RunDapServer();
+  return quarx::RunDebugger(argc, argv, [](std::string& error) -> std::unique_ptr<quarx::Console> {
+    return quarx::TerminalConsole::Open(error);
+  });
+}
