@@ -5,6 +5,8 @@
 
 const assert = require('assert');
 const Ajv = require('ajv');
+const fs = require('fs');
+const path = require('path');
 const manifest = require('../package.json');
 
 const debuggerEntry = manifest.contributes.debuggers.find((d) => d.type === 'quarx');
@@ -46,6 +48,46 @@ describe('package.json', () => {
         assert.ok(attribute.description, `${request}.${name} has no description`);
     });
   }
+});
+
+// The launch.json examples of the README's VS Code section: its indented
+// blocks that are JSON objects.
+function readmeConfigurations() {
+  const readme = fs.readFileSync(path.join(__dirname, '../../../README.md'), 'utf8');
+  const section = readme.split(/^## /m).find((s) => s.startsWith('VS Code'));
+  const blocks = [];
+  let block = null;
+  for (const line of section.split('\n')) {
+    if (line.startsWith('    ')) {
+      if (block !== null || line.startsWith('    {')) block = (block || '') + line + '\n';
+    } else if (line.trim() !== '' && block !== null) {
+      blocks.push(JSON.parse(block));
+      block = null;
+    }
+  }
+  if (block !== null) blocks.push(JSON.parse(block));
+  return blocks.flatMap((b) => b.configurations || [b]);
+}
+
+describe('the README', () => {
+  it('gives launch and attach examples that the schema takes', () => {
+    const ajv = new Ajv({ strict: true, allErrors: true, strictTypes: false });
+    const examples = readmeConfigurations();
+    assert.deepStrictEqual(examples.map((e) => e.request).sort(), ['attach', 'launch', 'launch']);
+    for (const example of examples) {
+      const validate = ajv.compile({ type: 'object', ...debuggerEntry.configurationAttributes[example.request] });
+      assert.ok(validate(example), `${example.name}: ${ajv.errorsText(validate.errors)}`);
+      assert.strictEqual(example.type, 'quarx');
+    }
+  });
+
+  it('names the package that make vsix builds, of the program\'s version', () => {
+    const readme = fs.readFileSync(path.join(__dirname, '../../../README.md'), 'utf8');
+    assert.ok(readme.includes(`build/${manifest.name}-${manifest.version}.vsix`));
+    const cmake = fs.readFileSync(path.join(__dirname, '../../../CMakeLists.txt'), 'utf8');
+    const version = /project\(quarx VERSION ([0-9.]+)/.exec(cmake)[1];
+    assert.ok(manifest.version.startsWith(`${version}.`), `${manifest.version} is not quarx ${version}`);
+  });
 });
 
 module.exports = { debuggerEntry };

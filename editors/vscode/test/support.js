@@ -55,3 +55,41 @@ function parseFrames(bytes) {
 }
 
 module.exports = { QUARX, makeClient, frame, request, runRaw };
+
+// The demos of examples/, each built once per run in a scratch folder, the
+// way examples/run builds them.
+const fs = require('fs');
+const os = require('os');
+const EXAMPLES = path.resolve(__dirname, '../../../examples');
+const built = {};
+
+function buildDemo(name) {
+  if (built[name]) return built[name];
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), `quarx-dap-${name}-`));
+  fs.cpSync(path.join(EXAMPLES, name), dir, { recursive: true });
+  const converters = process.env.QUARX_BUILD ? path.join(process.env.QUARX_BUILD, 'src/converters/modern') : '';
+  cp.execFileSync('make', ['-s', '-C', dir, `QXBIN=${converters}`], { stdio: ['ignore', 'ignore', 'pipe'] });
+  process.on('exit', () => fs.rmSync(dir, { recursive: true, force: true }));
+  built[name] = dir;
+  return dir;
+}
+
+// The number of the first line of the file that holds the text.
+function lineOf(file, text) {
+  const index = fs.readFileSync(file, 'utf8').split('\n').findIndex((l) => l.includes(text));
+  if (index < 0) throw new Error(`${text} is not in ${file}`);
+  return index + 1;
+}
+
+// Launch attributes for the demos, as a user's launch.json gives them.
+function demoLaunch(name, extra = {}) {
+  const cwd = buildDemo(name);
+  const base = name === 'asm'
+    ? { program: 'hello.bin', loadAddress: 0x100, commandFiles: ['hello.cmd'] }
+    : { program: 'prog.ihx', commandFiles: ['prog.cmd'], startAddress: 0 };
+  return { cwd, ...base, ...extra };
+}
+
+module.exports.buildDemo = buildDemo;
+module.exports.lineOf = lineOf;
+module.exports.demoLaunch = demoLaunch;
