@@ -15,6 +15,9 @@ class ByteSource {
   // Up to `size` bytes into `buffer`: the count, 0 at the end of input, or
   // -1 when reading failed.
   virtual long Read(char* buffer, std::size_t size) = 0;
+  // Ends a Read that waits, now or later, as the end of input; from any
+  // thread.
+  virtual void Interrupt() {}
 };
 
 class ByteSink {
@@ -28,11 +31,16 @@ class ByteSink {
 // interrupted calls.
 class FdSource : public ByteSource {
  public:
-  explicit FdSource(int fd) : fd_(fd) {}
+  explicit FdSource(int fd);
+  ~FdSource() override;
+  FdSource(const FdSource&) = delete;
+  FdSource& operator=(const FdSource&) = delete;
   long Read(char* buffer, std::size_t size) override;
+  void Interrupt() override;
 
  private:
   int fd_;
+  int stop_[2] = {-1, -1};
 };
 
 class FdSink : public ByteSink {

@@ -6,7 +6,7 @@
 
 namespace quarx::dap {
 
-Server::Server(ByteSource& in, ByteSink& out) : reader_(in), out_(out) {}
+Server::Server(ByteSource& in, ByteSink& out) : queue_(in), out_(out) {}
 
 std::span<const Route<Server::Handler>> Server::Routes() {
   static constexpr Route<Handler> kRoutes[] = {
@@ -21,7 +21,7 @@ std::span<const Route<Server::Handler>> Server::Routes() {
 
 int Server::Run() {
   for (;;) {
-    const Frame frame = reader_.Next();
+    const Frame frame = queue_.Next();
     if (frame.kind == Frame::Kind::kEndOfInput) break;
     Take(frame);
     if (!frame.Recoverable() || phase_ == Phase::kEnded || !out_.Connected()) break;

@@ -10,6 +10,7 @@
 #include "dap/framing.h"
 #include "dap/launch_config.h"
 #include "dap/messages.h"
+#include "dap/request_queue.h"
 
 namespace quarx::dap {
 
@@ -32,7 +33,7 @@ class Server {
   void Start(const Request& request, LaunchConfig::Kind kind);
   void Disconnect(const Request& request);
 
-  FrameReader reader_;
+  RequestQueue queue_;
   MessageWriter out_;
   Phase phase_ = Phase::kNew;
 };
