@@ -90,6 +90,7 @@ std::string BoardProcess::Start(const std::string& program, const std::vector<st
     ::_exit(127);
   }
   pid_ = pid;
+  started_ = true;
 
   const auto deadline = std::chrono::steady_clock::now() + kLinkWait;
   struct stat st;
@@ -125,6 +126,14 @@ bool BoardProcess::Reap(int options) {
 
 bool BoardProcess::Running() { return !Reap(WNOHANG); }
 
+bool BoardProcess::EndedByItself() { return started_ && !Running(); }
+
+int BoardProcess::ExitCode() const {
+  if (WIFEXITED(exitStatus_)) return WEXITSTATUS(exitStatus_);
+  if (WIFSIGNALED(exitStatus_)) return 128 + WTERMSIG(exitStatus_);
+  return 0;
+}
+
 std::string BoardProcess::Log() const {
   if (folder_.empty()) return {};
   std::ifstream in(folder_ + "/qxemu.log");
@@ -134,6 +143,7 @@ std::string BoardProcess::Log() const {
 }
 
 void BoardProcess::Stop() {
+  started_ = false;
   if (pid_ > 0) {
     ::kill(pid_, SIGTERM);
     const auto deadline = std::chrono::steady_clock::now() + kStopWait;

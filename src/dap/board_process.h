@@ -26,6 +26,10 @@ class BoardProcess {
   const std::string& LinkPath() const { return link_; }
   bool Running();
   pid_t Pid() const { return pid_; }
+  // True once a board that was started has ended by itself (it was not
+  // stopped), with its exit code (128 + the signal when one ended it).
+  bool EndedByItself();
+  int ExitCode() const;
   // What the board wrote on its standard error (its complaints).
   std::string Log() const;
 
@@ -37,6 +41,7 @@ class BoardProcess {
   bool Reap(int options);
 
   pid_t pid_ = -1;
+  bool started_ = false;
   std::string folder_;
   std::string link_;
   int exitStatus_ = 0;

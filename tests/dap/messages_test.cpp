@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "dap/framing.h"
+#include "written_messages.h"
 
 namespace quarx::dap {
 namespace {
@@ -36,16 +37,6 @@ TEST(DapMessages, RequestsAreReadAndBadOnesSayWhatIsWrong) {
   EXPECT_EQ(ParseRequest(cases[1].body).request.arguments["threadId"], 1);
 }
 
-// The messages written, each read back through the framing.
-std::vector<Json> Written(const std::string& bytes) {
-  StringSource source(bytes);
-  FrameReader reader(source);
-  std::vector<Json> messages;
-  for (Frame f = reader.Next(); f.kind == Frame::Kind::kMessage; f = reader.Next())
-    messages.push_back(Json::parse(f.body));
-  return messages;
-}
-
 TEST(DapMessages, ResponsesAndEventsCarryRisingSeqAndAnswerTheirRequest) {
   StringSink sink;
   MessageWriter out(sink);
@@ -55,7 +46,7 @@ TEST(DapMessages, ResponsesAndEventsCarryRisingSeqAndAnswerTheirRequest) {
   out.Fail({13, "launch", Json::object()}, "launch: attribute 'cwd' must be a non-empty string");
   out.Event("output", {{"output", std::string("bad \xFF byte")}});
 
-  const std::vector<Json> m = Written(sink.text);
+  const std::vector<Json> m = WrittenMessages(sink.text);
   ASSERT_EQ(m.size(), 4u);
   for (std::size_t i = 0; i < m.size(); ++i) EXPECT_EQ(m[i]["seq"], i + 1);
   EXPECT_EQ(m[0]["type"], "response");

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "written_messages.h"
+
 namespace quarx::dap {
 namespace {
 
@@ -19,12 +21,7 @@ std::vector<Json> Serve(const std::string& input) {
   StringSource in(input, 5);
   StringSink out;
   Server(in, out).Run();
-  StringSource written(out.text);
-  FrameReader reader(written);
-  std::vector<Json> messages;
-  for (Frame f = reader.Next(); f.kind == Frame::Kind::kMessage; f = reader.Next())
-    messages.push_back(Json::parse(f.body));
-  return messages;
+  return WrittenMessages(out.text);
 }
 
 TEST(DapServer, RequestsOutOfOrderAreAnsweredWithAnErrorAndTheSessionGoesOn) {

@@ -19,8 +19,11 @@ describe('the adapter before a target', function () {
   it('answers initialize with its capabilities, and a second initialize with an error', async () => {
     const response = await client.initializeRequest();
     assert.strictEqual(response.success, true);
-    assert.strictEqual(response.body.supportsConfigurationDoneRequest, true);
-    assert.strictEqual(response.body.supportsTerminateRequest, true);
+    for (const capability of ['supportsConfigurationDoneRequest', 'supportsFunctionBreakpoints',
+      'supportsInstructionBreakpoints', 'supportsSetVariable', 'supportsEvaluateForHovers',
+      'supportsReadMemoryRequest', 'supportsWriteMemoryRequest', 'supportsDisassembleRequest',
+      'supportsLoadedSourcesRequest', 'supportsSteppingGranularity', 'supportsTerminateRequest'])
+      assert.strictEqual(response.body[capability], true, capability);
     await assert.rejects(client.initializeRequest(), /initialize: the session is already initialized/);
   });
 

@@ -1,3 +1,4 @@
+// The program: the debug adapter with --dap, else the full-screen debugger.
 #include <string_view>
 
 #include "dap/server.h"
