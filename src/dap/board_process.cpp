@@ -128,6 +128,15 @@ bool BoardProcess::Running() { return !Reap(WNOHANG); }
 
 bool BoardProcess::EndedByItself() { return started_ && !Running(); }
 
+bool BoardProcess::EndedWithin(std::chrono::milliseconds wait) {
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  while (started_ && Running()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(kPoll);
+  }
+  return started_;
+}
+
 int BoardProcess::ExitCode() const {
   if (WIFEXITED(exitStatus_)) return WEXITSTATUS(exitStatus_);
   if (WIFSIGNALED(exitStatus_)) return 128 + WTERMSIG(exitStatus_);

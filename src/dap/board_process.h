@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,9 @@ class BoardProcess {
   // True once a board that was started has ended by itself (it was not
   // stopped), with its exit code (128 + the signal when one ended it).
   bool EndedByItself();
+  // The same, waiting up to the time for a board whose end is under way
+  // (its link closes a moment before it can be reaped).
+  bool EndedWithin(std::chrono::milliseconds wait);
   int ExitCode() const;
   // What the board wrote on its standard error (its complaints).
   std::string Log() const;

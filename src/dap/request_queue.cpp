@@ -30,12 +30,15 @@ void RequestQueue::Read() {
 
 void RequestQueue::Push(Frame frame) {
   {
+    // The wake byte goes with the frame, under the lock, so that taking
+    // the last frame also takes every byte: a readable pipe always means
+    // a frame waits (a run's wait would spin on a stale byte).
     std::lock_guard lock(mutex_);
     if (!frame.Recoverable()) end_ = frame;
     frames_.push_back(std::move(frame));
+    if (wake_[1] >= 0) (void)!::write(wake_[1], "", 1);
   }
   ready_.notify_one();
-  if (wake_[1] >= 0) (void)!::write(wake_[1], "", 1);
 }
 
 Frame RequestQueue::Next() {

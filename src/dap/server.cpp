@@ -82,6 +82,8 @@ void Server::Take(const Frame& frame) {
   if (!route) return;
   if (running_ && !TakenWhileRunning(route->command))
     return out_.Fail(parsed.request, parsed.request.command + ": the target is running; pause it first");
+  // Each request begins afresh, as each command does at the prompt.
+  if (target_ && !running_) target_->session().BeginCommand();
   try {
     (this->*route->handler)(parsed.request);
   } catch (const Json::exception& e) {

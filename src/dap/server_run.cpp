@@ -105,6 +105,8 @@ bool Server::AfterRun(Motion motion, const Status& status) {
 }
 
 void Server::ServeWhileRunning() {
+  // A board that has gone sends nothing more: the wait ends.
+  if (target_ && target_->board().EndedByItself()) BreakFlag = 1;
   while (std::optional<Frame> frame = queue_.Poll()) {
     if (!frame->Recoverable()) {
       // The client has gone: the run ends, then the session.
@@ -127,7 +129,7 @@ void Server::SendStopped(const std::string& reason, const std::string& descripti
 
 void Server::ReportStop(Motion motion, const Status& status) {
   Session& s = target_->session();
-  if (status != err::kOk && target_->board().EndedByItself()) {
+  if (status != err::kOk && target_->board().EndedWithin(std::chrono::seconds(1))) {
     // The emulated board is gone: so is the program.
     const int code = target_->board().ExitCode();
     Output("console", "qxemu ended (exit code " + std::to_string(code) + ")\n");

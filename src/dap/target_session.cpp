@@ -14,6 +14,7 @@
 
 #include "commands/command_files.h"
 #include "commands/commands.h"
+#include "base/tokens.h"
 #include "commands/dispatcher.h"
 #include "engine/capture.h"
 #include "engine/nexpr.h"
@@ -166,6 +167,11 @@ std::string TargetSession::LoadProgram(const LaunchConfig& config) {
   std::string why;
   if (!Readable(config.program, why)) return AttributeError(config, "program", why);
   if (!config.loadAddress) {
+    // Load takes its file name as one blank-delimited word: a name with a
+    // blank would load a part of it, or take the rest as an offset.
+    if (config.program.find_first_of(BlankDelimiters) != std::string::npos)
+      return AttributeError(config, "program",
+                            "\"" + config.program + "\" has a blank in its name, which Load cannot take");
     const Status status = RunLine("Load " + config.program);
     if (status == err::kUnknownFileFormat)
       return AttributeError(config, "program",
@@ -174,13 +180,18 @@ std::string TargetSession::LoadProgram(const LaunchConfig& config) {
     if (status != err::kOk) return AttributeError(config, "program", ErrorMessage(status));
     return {};
   }
+  const unsigned at = *config.loadAddress;
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(config.program, error);
+  if (error) return AttributeError(config, "program", config.program + ": " + error.message());
+  if (size > 0x10000 - at) {
+    char where[8];
+    std::snprintf(where, sizeof where, "%04X", at);
+    return AttributeError(config, "program", config.program + " (" + std::to_string(size) +
+                                                 " bytes) does not fit below FFFF from " + where);
+  }
   std::ifstream in(config.program, std::ios::binary);
   const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const unsigned at = *config.loadAddress;
-  if (bytes.size() > 0x10000 - at)
-    return AttributeError(config, "program",
-                          config.program + " (" + std::to_string(bytes.size()) +
-                              " bytes) does not fit below FFFF from " + FormatAddress(session_, {0, static_cast<std::uint16_t>(at)}));
   TargetAddress address{0, static_cast<std::uint16_t>(at)};
   NormalizeAddress(session_, address);
   if (!bytes.empty()) {

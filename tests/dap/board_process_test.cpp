@@ -51,6 +51,21 @@ TEST(DapBoardProcess, StartsOnAPrivateLinkAndStopsWithItsFolder) {
   EXPECT_FALSE(board.Running());
 }
 
+TEST(DapBoardProcess, ABoardThatEndsByItselfIsToldFromOneThatWasStopped) {
+  BoardProcess board;
+  ASSERT_EQ(board.Start(QXEMU_BINARY, {}, ""), "");
+  EXPECT_FALSE(board.EndedByItself());
+  ::kill(board.Pid(), SIGKILL);
+  EXPECT_TRUE(board.EndedWithin(std::chrono::seconds(10)));
+  EXPECT_EQ(board.ExitCode(), 128 + SIGKILL);
+  board.Stop();
+  EXPECT_FALSE(board.EndedByItself());
+
+  ASSERT_EQ(board.Start(QXEMU_BINARY, {}, ""), "");
+  board.Stop();
+  EXPECT_FALSE(board.EndedWithin(std::chrono::milliseconds(0)));
+}
+
 TEST(DapBoardProcess, ABoardThatCannotStartSaysWhy) {
   BoardProcess board;
   const std::string bad = board.Start(QXEMU_BINARY, {"--no-such-option"}, "");

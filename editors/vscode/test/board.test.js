@@ -44,6 +44,22 @@ describe('the adapter on qxemu', function () {
     return hello;
   }
 
+  // Resolves once the program's output so far holds the text.
+  function untilOutput(text) {
+    let seen = '';
+    return new Promise((resolve) => {
+      const take = (event) => {
+        if (event.body.category !== 'stdout') return;
+        seen += event.body.output;
+        if (seen.includes(text)) {
+          client.removeListener('output', take);
+          resolve();
+        }
+      };
+      client.on('output', take);
+    });
+  }
+
   const frame0 = async () => (await client.stackTraceRequest({ threadId: 1 })).body.stackFrames[0];
 
   it('stops on entry at the first line, on a thread named after the board', async () => {
@@ -141,7 +157,8 @@ describe('the adapter on qxemu', function () {
   it('pauses a run with the host stop, and names an NMI', async () => {
     const processEvent = client.waitForEvent('process');
     const hello = await loopAtDone();
-    await client.continueRequest({ threadId: 1 });
+    // The last line printed, the program is in its loop.
+    await Promise.all([client.continueRequest({ threadId: 1 }), untilOutput('Hello 5')]);
     const paused = client.waitForEvent('stopped');
     await client.pauseRequest({ threadId: 1 });
     assert.strictEqual((await paused).body.reason, 'pause');
@@ -164,7 +181,7 @@ describe('the adapter on qxemu', function () {
     const pid = (await processEvent).body.systemProcessId;
     const exited = client.waitForEvent('exited');
     const terminated = client.waitForEvent('terminated');
-    await client.continueRequest({ threadId: 1 });
+    await Promise.all([client.continueRequest({ threadId: 1 }), untilOutput('Hello 5')]);
     process.kill(pid, 'SIGKILL');
     assert.strictEqual((await exited).body.exitCode, 128 + 9);
     await terminated;
@@ -274,6 +291,12 @@ describe('the adapter starting and ending a session', function () {
     ['launch', () => demoLaunch('asm', { program: 'missing.bin' }), /^launch: attribute 'program': cannot read missing\.bin: No such file or directory/],
     ['launch', () => demoLaunch('asm', { loadAddress: undefined }), /^launch: attribute 'program': hello\.bin is neither Intel HEX nor S-records; give 'loadAddress'/],
     ['launch', () => demoLaunch('asm', { commandFiles: ['hello.cmd', 'nothere.cmd'] }), /^launch: attribute 'commandFiles': cannot read nothere\.cmd/],
+    ['launch', () => demoLaunch('asm', { loadAddress: 0xfff0 }), /^launch: attribute 'program': hello\.bin \(62 bytes\) does not fit below FFFF from FFF0/],
+    ['launch', () => {
+      const args = demoLaunch('c');
+      require('fs').copyFileSync(path.join(args.cwd, 'prog.ihx'), path.join(args.cwd, 'prog copy.ihx'));
+      return { ...args, program: 'prog copy.ihx' };
+    }, /^launch: attribute 'program': "prog copy\.ihx" has a blank in its name, which Load cannot take/],
     ['launch', () => demoLaunch('asm', { startAddress: 'nosuchlabel' }), /^launch: attribute 'startAddress': /],
     ['launch', () => demoLaunch('asm', { cwd: '/nonexistent-folder' }), /^launch: attribute 'cwd': no such folder: \/nonexistent-folder/],
     ['attach', () => ({ device: '/dev/null' }), /^attach: Can't init comm port: \/dev\/null: not a serial device/],
