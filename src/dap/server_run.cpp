@@ -52,8 +52,18 @@ void Server::StepOut(const Request& request) {
 
 void Server::Pause(const Request& request) {
   if (!running_) {
+    Session& s = target_->session();
+    if (!s.link().TargetRunning()) {
+      out_.Respond(request);
+      return SendStopped("pause", "Paused");
+    }
+    // A run the board would not stop for: once its NMI or reset button
+    // has stopped it, its stop frame is there to take.
+    if (const Status status = s.link().ReadRegisters(s.regs().block); status != err::kOk)
+      return out_.Fail(request, "pause: " + ErrorMessage(status));
     out_.Respond(request);
-    return SendStopped("pause", "Paused");
+    AfterStop(s);
+    return ReportStop(Motion::kContinue, err::kOk);
   }
   // The link sends the board the host's stop; the answer waits for how
   // the run ends.
@@ -146,8 +156,8 @@ void Server::ReportStop(Motion motion, const Status& status) {
                 "button, then pause again");
       pausing_.reset();
     }
-    Output("console", "The target runs on: stop it with its NMI or reset button\n");
-    return SendStopped("pause", "Still running");
+    // The client goes on showing a run, as there is one.
+    return Output("console", "The target runs on: stop it with its NMI or reset button, then pause\n");
   }
   if (pausing_) {
     out_.Respond(*pausing_);

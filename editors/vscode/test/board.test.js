@@ -5,7 +5,13 @@
 
 const assert = require('assert');
 const path = require('path');
-const { makeClient, demoLaunch, lineOf } = require('./support');
+const { makeClient, demoLaunch, lineOf, onOwnBoard } = require('./support');
+
+// Only where the program's console output reaches the debugger.
+const withConsole = onOwnBoard ? it : it.skip;
+// Only where the board takes the host's stop (qxemu's own monitor does).
+const withHostStop = onOwnBoard ? it : it.skip;
+const withoutHostStop = onOwnBoard ? it.skip : it;
 
 function alive(pid) {
   try {
@@ -66,7 +72,8 @@ describe('the adapter on qxemu', function () {
     await enterAsm();
     const threads = await client.threadsRequest();
     assert.strictEqual(threads.body.threads.length, 1);
-    assert.match(threads.body.threads[0].name, /qxemu/i);
+    // Named as the board names itself in its status reply.
+    assert.match(threads.body.threads[0].name, onOwnBoard ? /qxemu/i : /\S/);
   });
 
   it('stops at a breakpoint on an assembler line and reports a line without code unverified', async () => {
@@ -140,7 +147,7 @@ describe('the adapter on qxemu', function () {
     assert.match(inc.instruction, /^INC\s+A/i);
   });
 
-  it('passes the program output on as stdout', async () => {
+  withConsole('passes the program output on as stdout', async () => {
     const args = demoLaunch('asm');
     await Promise.all([client.configurationSequence(), client.launch(args), client.assertOutput('stdout', 'Hello 1')]);
   });
@@ -154,7 +161,7 @@ describe('the adapter on qxemu', function () {
     return hello;
   }
 
-  it('pauses a run with the host stop, and names an NMI', async () => {
+  withConsole('pauses a run with the host stop, and names an NMI', async () => {
     const processEvent = client.waitForEvent('process');
     const hello = await loopAtDone();
     // The last line printed, the program is in its loop.
@@ -175,7 +182,7 @@ describe('the adapter on qxemu', function () {
     assert.strictEqual(event.body.description, 'NMI');
   });
 
-  it('says the program has exited when qxemu ends under a run', async () => {
+  withConsole('says the program has exited when qxemu ends under a run', async () => {
     const processEvent = client.waitForEvent('process');
     await loopAtDone();
     const pid = (await processEvent).body.systemProcessId;
@@ -198,7 +205,19 @@ describe('the adapter on qxemu', function () {
     assert.notStrictEqual((await frame0()).instructionPointerReference, before);
   });
 
-  it('takes breakpoints sent while the target runs at its next stop', async () => {
+  withoutHostStop('says how to stop a board that does not take the host\'s stop, and pauses once it is stopped', async () => {
+    const processEvent = client.waitForEvent('process');
+    await loopAtDone();
+    const pid = (await processEvent).body.systemProcessId;
+    await client.continueRequest({ threadId: 1 });
+    await assert.rejects(client.pauseRequest({ threadId: 1 }), /does not take a stop from the host; stop it with its NMI or reset button/);
+    process.kill(pid, 'SIGUSR1');  // the board's NMI button
+    const stopped = client.waitForEvent('stopped');
+    await client.pauseRequest({ threadId: 1 });
+    assert.strictEqual((await stopped).body.description, 'NMI');
+  });
+
+  withHostStop('takes breakpoints sent while the target runs at its next stop', async () => {
     const hello = await loopAtDone();
     await client.continueRequest({ threadId: 1 });
     const set = await client.setBreakpointsRequest({ source: { path: hello }, breakpoints: [{ line: lineOf(hello, 'done:') }] });

@@ -87,9 +87,17 @@ function demoLaunch(name, extra = {}) {
   const base = name === 'asm'
     ? { program: 'hello.bin', loadAddress: 0x100, commandFiles: ['hello.cmd'] }
     : { program: 'prog.ihx', commandFiles: ['prog.cmd'], startAddress: 0 };
-  return { cwd, ...base, ...extra };
+  // QUARX_DAP_BOARD: qxemu's options, separated by blanks, for another
+  // board than its own monitor's (a firmware board).
+  const board = process.env.QUARX_DAP_BOARD ? { qxemuArgs: process.env.QUARX_DAP_BOARD.split(/\s+/) } : {};
+  return { cwd, ...base, ...board, ...extra };
 }
 
+// The demos print on qxemu's own console port; a firmware board's console
+// is its serial chip, which the program does not drive.
+const onOwnBoard = !process.env.QUARX_DAP_BOARD;
+
+module.exports.onOwnBoard = onOwnBoard;
 module.exports.buildDemo = buildDemo;
 module.exports.lineOf = lineOf;
 module.exports.demoLaunch = demoLaunch;
