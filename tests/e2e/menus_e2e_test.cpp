@@ -73,7 +73,7 @@ TEST_F(MenusE2E, AltFThenPPlaysTheFileChosenFromTheList) {
   // play was to show is there.
   tmux.Type("Echo typed after the play");
   tmux.SendKeys({"Enter"});
-  ASSERT_TRUE(tmux.WaitFor("typed after the play"));
+  ASSERT_TRUE(tmux.WaitForRow("typed after the play"));
   EXPECT_FALSE(tmux.Shows("not this one"));
   Quit(tmux);
 }

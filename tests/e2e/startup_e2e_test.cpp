@@ -213,7 +213,7 @@ TEST(StartupE2E, TerminationSignalsLeaveCleanly) {
     tmux.SendKeys({"Enter"});
     tmux.Type("Echo kept");
     tmux.SendKeys({"Enter"});
-    ASSERT_TRUE(tmux.WaitFor("kept"));
+    ASSERT_TRUE(tmux.WaitForRow("kept"));  // run and recorded, not only typed
     int ignored;
     RunCaptured(std::string("kill -") + c.signal + " $(cat " + pidFile + ")", &ignored);
     EXPECT_EQ(tmux.Wait(), c.status) << c.signal;

@@ -97,6 +97,18 @@ bool TmuxSession::WaitFor(const std::string& text, std::chrono::milliseconds lim
   return WaitUntil([&](const auto& screen) { return Holds(screen, text); }, limit);
 }
 
+bool TmuxSession::WaitForRow(const std::string& text, std::chrono::milliseconds limit) {
+  return WaitUntil(
+      [&](const auto& screen) {
+        for (std::string row : screen) {
+          row.erase(row.find_last_not_of(' ') + 1);
+          if (row == text) return true;
+        }
+        return false;
+      },
+      limit);
+}
+
 bool TmuxSession::WaitGone(const std::string& text, std::chrono::milliseconds limit) {
   return WaitUntil([&](const auto& screen) { return !Holds(screen, text); }, limit);
 }

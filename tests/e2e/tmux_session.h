@@ -31,6 +31,10 @@ class TmuxSession {
   using ScreenTest = std::function<bool(const std::vector<std::string>&)>;
   bool WaitUntil(const ScreenTest& holds, std::chrono::milliseconds limit = std::chrono::seconds(5));
   bool WaitFor(const std::string& text, std::chrono::milliseconds limit = std::chrono::seconds(5));
+  // Until a row reads text and nothing more (trailing blanks aside): the
+  // line a command wrote, say, where text alone would also be found in the
+  // prompt's copy of the command typed, before it has run.
+  bool WaitForRow(const std::string& text, std::chrono::milliseconds limit = std::chrono::seconds(5));
   // Until no row shows text.
   bool WaitGone(const std::string& text, std::chrono::milliseconds limit = std::chrono::seconds(5));
   // Until the cursor stands on the row: where a key leaves it shows that

@@ -9,7 +9,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -93,7 +92,7 @@ class ClosedTerminal : public ::testing::Test {
   }
   void Sync(TmuxSession& tmux, const std::string& marker) {
     Enter(tmux, "Echo " + marker);
-    ASSERT_TRUE(tmux.WaitFor(marker));
+    ASSERT_TRUE(tmux.WaitForRow(marker));
   }
 
   // The exit status the debugger left, once it has ended, or -1 if it does
@@ -152,9 +151,7 @@ TEST_F(ClosedTerminal, DuringARunTheProgramLeavesWithItsFiles) {
   ASSERT_TRUE(tmux.WaitFor("(RUNNING)"));
   // The program's Q on a row of its own: the debugger has taken it from the
   // line and shown it.  (Any Q would not do: the greeting's "Quarx" is one.)
-  ASSERT_TRUE(tmux.WaitUntil([](const std::vector<std::string>& rows) {
-    return std::find(rows.begin(), rows.end(), "Q") != rows.end();
-  })) << ReadFile(dir / "cap.txt");
+  ASSERT_TRUE(tmux.WaitForRow("Q")) << ReadFile(dir / "cap.txt");
 
   // The program never stops on its own: only the hang-up ends the wait.
   tmux.KillSession();
