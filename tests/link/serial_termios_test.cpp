@@ -10,8 +10,8 @@
 #include <string>
 
 #include "../support/wait_until.h"
-#include "link/break_hooks.h"
-#include "link/serial_termios.h"
+#include "base/break_hooks.h"
+#include "target/serial_termios.h"
 
 namespace quarx {
 namespace {
