@@ -16,15 +16,13 @@ inline constexpr std::chrono::milliseconds kWaitLimit = std::chrono::seconds(10)
 inline constexpr std::chrono::milliseconds kWaitPoll = std::chrono::milliseconds(10);
 
 // Checks holds() until it is true (true) or the limit has passed (false).
-// It is checked once more at the limit, so a slow check still gets its
-// last look.
 template <typename Predicate>
 bool WaitUntil(Predicate holds, std::chrono::milliseconds limit = kWaitLimit,
                std::chrono::milliseconds poll = kWaitPoll) {
   const auto end = std::chrono::steady_clock::now() + limit;
   for (;;) {
     if (holds()) return true;
-    if (std::chrono::steady_clock::now() >= end) return holds();
+    if (std::chrono::steady_clock::now() >= end) return false;
     std::this_thread::sleep_for(poll);
   }
 }
