@@ -1,3 +1,5 @@
+// The program: the full-screen debugger.  It stands above the layers, so
+// that it may pick among the front ends, which never use one another.
 #include "tui/startup.h"
 #include "tui/terminal_console.h"
 
