@@ -1,4 +1,6 @@
 // The program: the debug adapter with --dap, else the full-screen debugger.
+// It stands above the layers, so that it may pick among the front ends,
+// which never use one another.
 #include <string_view>
 
 #include "dap/server.h"
