@@ -82,6 +82,12 @@ class Watches {
   WatchPane pane_;
 };
 
+// A value as one element of the format letter shows it in a watch, without
+// the blank after it; a character element outside printable ASCII is ".".
+std::string WatchElementText(char format, std::uint16_t value);
+// One of the letters "iuxcIUX".
+bool IsWatchFormatLetter(char c);
+
 Status CmdWatch(Debugger& d, const char* args);
 void WriteWatchCommands(Debugger& d, std::FILE* file);
 
