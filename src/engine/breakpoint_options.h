@@ -37,7 +37,9 @@ struct BreakpointOptions {
   HitCount count;
   std::vector<LogMessage> log;  // empty, or the one log text
   bool reset = false;           // B address RESET: only clear the hit count
-  bool Any() const { return !condition.empty() || count.kind != HitCount::Kind::kEvery || !log.empty(); }
+  bool Any() const {
+    return !condition.empty() || count.kind != HitCount::Kind::kEvery || !log.empty();
+  }
   friend bool operator==(const BreakpointOptions&, const BreakpointOptions&) = default;
 };
 

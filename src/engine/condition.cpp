@@ -180,8 +180,8 @@ Outcome<Condition> ParseCondition(TextCursor& cursor) {
     cursor.at += found->text.size();
     Outcome<Value> right = ParseValue(cursor);
     if (!right) return right.failure();
-    condition.anyOf.back().push_back({std::move(left.value()), found->relation,
-                                      std::move(right.value())});
+    condition.anyOf.back().push_back(
+        {std::move(left.value()), found->relation, std::move(right.value())});
     if (!cursor.AtEnd() && !IsBlank(cursor.Peek()))
       return cursor.Fail("expected a blank, AND or OR");
     if (cursor.TakeKeyword("OR"))
@@ -213,8 +213,8 @@ std::string WriteCondition(const Condition& condition) {
     for (const Comparison& c : all) {
       if (!first) text += " AND ";
       first = false;
-      text += WriteValue(c.left) + " " + std::string(TextOf(c.relation)) + " " +
-              WriteValue(c.right);
+      text +=
+          WriteValue(c.left) + " " + std::string(TextOf(c.relation)) + " " + WriteValue(c.right);
     }
   }
   return text;

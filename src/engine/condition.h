@@ -41,7 +41,14 @@ struct Value {
   friend bool operator==(const Value&, const Value&) = default;
 };
 
-enum class Relation : std::uint8_t { kEqual, kNotEqual, kLess, kGreater, kLessEqual, kGreaterEqual };
+enum class Relation : std::uint8_t {
+  kEqual,
+  kNotEqual,
+  kLess,
+  kGreater,
+  kLessEqual,
+  kGreaterEqual
+};
 
 struct Comparison {
   Value left;

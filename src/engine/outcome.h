@@ -16,7 +16,7 @@ struct Failure {
 template <class T>
 class Outcome {
  public:
-  Outcome(T value) : state_(std::move(value)) {}  // NOLINT: implicit by design
+  Outcome(T value) : state_(std::move(value)) {}            // NOLINT: implicit by design
   Outcome(Failure failure) : state_(std::move(failure)) {}  // NOLINT
 
   bool ok() const { return state_.index() == 0; }

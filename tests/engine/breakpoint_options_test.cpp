@@ -75,7 +75,7 @@ TEST(BreakpointOptions, WrittenFormReadsBackTheSame) {
       "COUNT %0A",
       "LOG \"plain\"",
       "LOG \"he said \"\"{A:u}\"\" {{not}} {[HL+1].W:X}\"",
-      "LOG \"{3:c}\"",  // 3 as a character
+      "LOG \"{3:c}\"",   // 3 as a character
       "LOG \"{3:0C}\"",  // page 3, offset 0C
       "if a=1 or b<2 count %3 log \"{A} {B:i}\"",
   };
@@ -102,7 +102,8 @@ TEST(HitCount, OnlyHitsWhereTheConditionHoldsCountAndResetStartsAgain) {
   const BreakpointOptions options = Parsed("IF A = 1 COUNT 2");
   HitCounter counter;
   std::vector<Verdict> verdicts;
-  for (bool holds : {false, true, false, true, true}) verdicts.push_back(counter.Arrive(options, holds));
+  for (bool holds : {false, true, false, true, true})
+    verdicts.push_back(counter.Arrive(options, holds));
   EXPECT_EQ(verdicts, (std::vector<Verdict>{Verdict::kContinue, Verdict::kContinue,
                                             Verdict::kContinue, Verdict::kStop, Verdict::kStop}));
   EXPECT_EQ(counter.hits(), 3u);
@@ -119,8 +120,8 @@ TEST(LogMessage, ShowsValuesInTheWatchFormats) {
   values.names["HL"] = {0, 0x8000};
   values.memory[0x8000] = 0x41;
   values.memory[0x8001] = 0x12;
-  const BreakpointOptions options = Parsed(
-      "LOG \"A={A} {A:x} {A:i} {A:u} {A:I} {A:U} {A:X} m={[HL].W} c={[HL]:c}{A:c} {{ok}}\"");
+  const BreakpointOptions options =
+      Parsed("LOG \"A={A} {A:x} {A:i} {A:u} {A:I} {A:U} {A:X} m={[HL].W} c={[HL]:c}{A:c} {{ok}}\"");
   Outcome<std::string> line = FormatLogLine(options.log.front(), values);
   ASSERT_TRUE(line) << line.error();
   EXPECT_EQ(*line, "A=00FE FE -2. 254. 254. 254. 00FE m=1241 c=A. {ok}");

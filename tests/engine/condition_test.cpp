@@ -61,7 +61,7 @@ TEST_F(Conditions, ComparesRegistersNumbersAndMemory) {
       {"[HL+2] = FE", "true"},
       {"[HL]+1 = 35", "true"},
       {"[[COUNTER].W] = 12", "true"},  // memory terms nest
-      {"FFFF > 0", "true"},           // unsigned
+      {"FFFF > 0", "true"},            // unsigned
       {"'B = 0A", "true"},
   };
   for (const auto& c : cases) EXPECT_EQ(Verdict(c.text), c.verdict) << c.text;

@@ -31,8 +31,8 @@ struct StackWalk : ::testing::Test {
   void SetUp() override {
     Put(0x0100, {0x31, 0x00, 0x90, 0xCD, 0x00, 0x02});  // LD SP,9000; CALL 0200
     Put(0x0200, {0xE5, 0xCD, 0x00, 0x03});              // PUSH HL; CALL 0300
-    Put(0x0310, {0xDF});                                 // RST 18
-    Put(0x0018, {0xC3, 0x00, 0x04});                     // JP 0400
+    Put(0x0310, {0xDF});                                // RST 18
+    Put(0x0018, {0xC3, 0x00, 0x04});                    // JP 0400
     Push({0x0106, 0x1234, 0x0204, 0x0311});
     SetWord(reg::kPC, 0x0405);
     symbols.starts = {{0x0100, "main"}, {0x0200, "A"}, {0x0300, "B"}, {0x0400, "handler"}};
@@ -114,7 +114,7 @@ TEST_F(StackWalk, StepOutStopsOnlyWhenTheRoutineItselfHasReturned) {
     std::uint16_t pc, sp;
     StepOut::Verdict verdict;
   } stops[] = {
-      {0x0311, 0x8FF6, StepOut::Verdict::kRunOn},     // a deeper activation returned
+      {0x0311, 0x8FF6, StepOut::Verdict::kRunOn},  // a deeper activation returned
       {0x0311, 0x8FF8, StepOut::Verdict::kRunOn},
       {0x0312, 0x8FFA, StepOut::Verdict::kRunOn},     // elsewhere
       {0x0311, 0x8FFA, StepOut::Verdict::kReturned},  // RET popped the slot

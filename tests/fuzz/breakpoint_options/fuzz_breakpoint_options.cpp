@@ -22,7 +22,8 @@ class InputValues : public ValueServices {
       memory_[i] = static_cast<std::uint8_t>(input[i]);
   }
   Outcome<TargetAddress> Term(std::string_view text) override {
-    if (text == "A" || text == "HL") return TargetAddress{0, static_cast<std::uint16_t>(text.size())};
+    if (text == "A" || text == "HL")
+      return TargetAddress{0, static_cast<std::uint16_t>(text.size())};
     return Failure{"No such symbol"};
   }
   Done Read(TargetAddress address, std::uint8_t* out, unsigned count) override {
