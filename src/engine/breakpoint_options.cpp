@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "expr/nexpr.h"
+#include "engine/nexpr.h"
 
 namespace quarx {
 namespace {

@@ -3,7 +3,7 @@
 #include <cctype>
 #include <cstring>
 
-#include "expr/nexpr.h"
+#include "engine/nexpr.h"
 
 namespace quarx {
 namespace {

@@ -19,7 +19,7 @@
 
 #include "engine/memory_reader.h"
 #include "engine/outcome.h"
-#include "link/target_address.h"
+#include "base/target_address.h"
 
 namespace quarx {
 

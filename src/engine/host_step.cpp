@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "z80/decoder.h"
+#include "engine/decoder.h"
 
 namespace quarx {
 namespace {

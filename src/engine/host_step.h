@@ -9,8 +9,8 @@
 #include <cstdint>
 
 #include "engine/outcome.h"
-#include "z80/cpu.h"
-#include "z80/register_table.h"
+#include "target/cpu.h"
+#include "target/register_table.h"
 
 namespace quarx {
 

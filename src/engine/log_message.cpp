@@ -1,6 +1,6 @@
 #include "engine/log_message.h"
 
-#include "memory/watches.h"
+#include "engine/watches.h"
 
 namespace quarx {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "engine/outcome.h"
-#include "link/target_address.h"
+#include "base/target_address.h"
 
 namespace quarx {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "z80/decoder.h"
+#include "engine/decoder.h"
 
 namespace quarx {
 namespace {

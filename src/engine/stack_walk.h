@@ -12,9 +12,9 @@
 
 #include "engine/memory_reader.h"
 #include "engine/outcome.h"
-#include "link/target_address.h"
-#include "z80/cpu.h"
-#include "z80/register_table.h"
+#include "base/target_address.h"
+#include "target/cpu.h"
+#include "target/register_table.h"
 
 namespace quarx {
 

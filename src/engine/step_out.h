@@ -10,7 +10,7 @@
 
 #include "engine/outcome.h"
 #include "engine/stack_walk.h"
-#include "z80/register_table.h"
+#include "target/register_table.h"
 
 namespace quarx {
 
