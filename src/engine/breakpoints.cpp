@@ -10,6 +10,7 @@
 #include "engine/nexpr.h"
 #include "target/link.h"
 #include "engine/arguments.h"
+#include "engine/breakpoint_hits.h"
 #include "tui/viewer_hooks.h"
 #include "tui/keys.h"
 #include "tui/textwind.h"
@@ -183,6 +184,7 @@ Status Breakpoints::Insert(TargetAddress address) {
   int number = 1;
   while (FindBreakpointNumber(number) >= 0) ++number;
   record.number = number;
+  extras_[number] = Extras{};
   ++BreakpointCount;
   wprintf(d_.DataWindow, "\nInserted breakpoint #%u", static_cast<unsigned>(number));
   RefreshAddress(d_, address);
@@ -212,7 +214,8 @@ Status Breakpoints::RemoveAll() {
 void Breakpoints::WriteBreakpointCommands(std::FILE* file) {
   if (file == nullptr) return;
   for (int i = 0; i < BreakpointCount; ++i)
-    std::fprintf(file, "B %s\n", FormatAddress(d_, BreakpointTable[i].address));
+    std::fprintf(file, "B %s%s\n", FormatAddress(d_, BreakpointTable[i].address),
+                 WriteBreakpointOptions(extras_[BreakpointTable[i].number].options).c_str());
 }
 
 void WriteBreakpointCommands(Debugger& d, std::FILE* file) {
@@ -242,7 +245,9 @@ Status CmdBreak(Debugger& d, const char* args) {
   if (*cursor == '-') return RemoveBreakpoint(d, cursor + 1);
   TargetAddress address;
   if (Status status = EvalAddress(d, cursor, address); status != err::kOk) return status;
-  return d.breakpoints().Insert(address);
+  SkipBlanks(cursor);
+  if (AtLineEnd(cursor)) return d.breakpoints().Insert(address);
+  return SetBreakpointOptions(d, address, cursor);
 }
 
 int ViewerClick(Debugger& d, int event) {

@@ -9,6 +9,7 @@
 #include "target/link.h"
 #include "engine/watches.h"
 #include "engine/arguments.h"
+#include "engine/breakpoint_hits.h"
 #include "engine/breakpoints.h"
 #include "engine/trace.h"
 #include "tui/viewer_hooks.h"
@@ -201,7 +202,11 @@ Status RunControl::GoTraced() {
         status != err::kOk)
       return status;
     if (regs.StopState != kStopAtBreakpoint) return err::kOk;
-    if (d_.breakpoints().FindBreakpoint(regs.CurrentPC) >= 0) return err::kOk;
+    if (d_.breakpoints().FindBreakpoint(regs.CurrentPC) >= 0) {
+      HitAction action;
+      if (Status status = JudgeBreakpointStop(d_, action); status != err::kOk) return status;
+      if (action == HitAction::kStop) return err::kOk;
+    }
     if (StopRequested(d_)) return err::kOk;
     if (d_.PendingError != err::kOk) return err::kOk;
   }
@@ -245,7 +250,17 @@ Status RunControl::Go(const char* args) {
   // that did not end (abandoned, or the registers lost) is left as the link
   // reported it.
   lastRunEnded_ = false;
-  const Status status = GoPlanted(start);
+  Status status = GoPlanted(start);
+  // A breakpoint whose condition or count says so, or a logpoint, lets
+  // the run go on from where it stopped, stepping off it first.
+  while (status == err::kOk && lastRunEnded_) {
+    regs.ShowRegisters(nullptr);
+    HitAction action;
+    status = JudgeBreakpointStop(d_, action);
+    if (status != err::kOk || action == HitAction::kStop || StopRequested(d_)) break;
+    lastRunEnded_ = false;
+    status = GoPlanted(regs.CurrentPC);
+  }
   if (lastRunEnded_) AfterStop(d_);
   return status;
 }
