@@ -85,6 +85,8 @@ Status CmdBreak(Debugger& d, const char* args);
 Status CmdGo(Debugger& d, const char* args);
 Status CmdNext(Debugger& d, const char* args);
 Status CmdStep(Debugger& d, const char* args);
+Status CmdReturn(Debugger& d, const char* args);
+Status CmdStack(Debugger& d, const char* args);
 Status CmdTrace(Debugger& d, const char* args);
 Status CmdViewTrace(Debugger& d, const char* args);
 

@@ -29,6 +29,9 @@ class RunControl {
   // Runs from the address at the cursor, or from the PC when there is none.
   Status Go(const char* args);
 
+  // Runs until the routine the PC is in has returned to its caller.
+  Status StepOutOfRoutine();
+
   // A run that failed can leave the step's temporary bytes, or the planted
   // table, in target memory (the target may still be running).  This puts
   // them back.  After such a failure the link runs it before its next
@@ -67,5 +70,6 @@ void AfterStop(Debugger& d);
 Status CmdGo(Debugger& d, const char* args);
 Status CmdNext(Debugger& d, const char* args);
 Status CmdStep(Debugger& d, const char* args);
+Status CmdReturn(Debugger& d, const char* args);
 
 }  // namespace quarx

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/condition.h"
+#include "engine/stack_walk.h"
 
 namespace quarx {
 
@@ -19,5 +20,20 @@ class TargetValues : public ValueServices {
  private:
   Debugger& d_;
 };
+
+// Routine starts as the symbol table knows them: the nearest symbol at or
+// below an address, on its page.
+class SymbolRoutines : public RoutineMap {
+ public:
+  explicit SymbolRoutines(Debugger& d) : d_(d) {}
+  std::optional<std::uint16_t> RoutineStart(TargetAddress address) override;
+
+ private:
+  Debugger& d_;
+};
+
+// The call stack of the target as it stands: the registers, memory through
+// the link and the routines of the symbol table.
+Outcome<std::vector<StackFrame>> TargetStack(Debugger& d);
 
 }  // namespace quarx

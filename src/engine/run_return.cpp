@@ -1,0 +1,56 @@
+// Step out (Return): the routine's caller is the first frame of the stack
+// walk; the run plants a step record at its return address and runs until
+// the stop there is the routine's own return, not a deeper activation's.
+#include <string>
+
+#include "commands/debugger.h"
+#include "engine/registers.h"
+#include "engine/run_control.h"
+#include "engine/step_out.h"
+#include "engine/target_values.h"
+#include "tui/termination.h"
+
+namespace quarx {
+namespace {
+
+constexpr std::uint16_t kStopAtBreakpoint = 1;
+
+}  // namespace
+
+Status RunControl::StepOutOfRoutine() {
+  if (Status status = RestoreTarget(); status != err::kOk) return status;
+  Outcome<std::vector<StackFrame>> frames = TargetStack(d_);
+  if (!frames) {
+    d_.ErrorText = "Return: the stack cannot be read: " + frames.error();
+    return err::kErrorText;
+  }
+  Outcome<StepOut> out = StepOut::From(*frames);
+  if (!out) {
+    d_.ErrorText = "Return: " + out.error();
+    return err::kErrorText;
+  }
+  Registers& regs = d_.regs();
+  Status status = err::kOk;
+  for (;;) {
+    // A record at the PC itself would stop the run at once: step first.
+    if (regs.CurrentPC.offset == out->returnAddress().offset) {
+      status = StepInstruction(FollowInto);
+      if (status != err::kOk || regs.StopState != kStopAtBreakpoint) break;
+    }
+    step_[0] = BreakpointRecord{};
+    step_[0].address = out->returnAddress();
+    status = RunWithRecords(1);
+    if (status != err::kOk || regs.StopState != kStopAtBreakpoint) break;
+    if (out->Judge(regs.block) == StepOut::Verdict::kReturned) break;
+    if (StopRequested(d_)) {
+      status = err::kAborted;
+      break;
+    }
+  }
+  Refresh(status);
+  return status;
+}
+
+Status CmdReturn(Debugger& d, const char*) { return d.run().StepOutOfRoutine(); }
+
+}  // namespace quarx
