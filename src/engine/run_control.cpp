@@ -16,6 +16,7 @@
 #include "engine/line_table.h"
 #include "engine/disassembler.h"
 #include "engine/registers.h"
+#include "engine/rom_step.h"
 
 namespace quarx {
 namespace {
@@ -88,7 +89,13 @@ Status RunControl::StepInstruction(FollowMode follow) {
   const std::uint16_t sp = d_.regs().Word(reg::kSP);
   const bool overCall = follow == FollowOver && (std::strcmp(dis.Mnemonic(), "CALL") == 0 ||
                                                  std::strcmp(dis.Mnemonic(), "RST") == 0);
-  if (Status status = RunWithRecords(count); status != err::kOk) return status;
+  if (Status status = RunWithRecords(count); status != err::kOk) {
+    // Memory that does not take the breakpoint byte (ROM) is stepped on
+    // the host instead.
+    // An RST runs whole, as its step record after it would let it.
+    if (!RefusesBreakpoints(d_, status)) return status;
+    return StepOnHost(overCall || std::strncmp(dis.Mnemonic(), "RST", 3) == 0, next, sp);
+  }
   return overCall ? ReturnToActivation(next, sp) : err::kOk;
 }
 

@@ -54,6 +54,9 @@ class RunControl {
   Status RunTarget();
   Status RunWithRecords(int count);
   Status ReturnToActivation(TargetAddress next, std::uint16_t sp);
+  // The instruction at the PC (with a call over, the routine too) run on
+  // the host, where the step records could not be planted.
+  Status StepOnHost(bool overCall, TargetAddress next, std::uint16_t sp);
   Status GoTraced();
   Status GoPlanted(TargetAddress start);
 

@@ -5,6 +5,7 @@
 
 #include "commands/debugger.h"
 #include "engine/registers.h"
+#include "engine/rom_step.h"
 #include "engine/run_control.h"
 #include "engine/step_out.h"
 #include "engine/target_values.h"
@@ -40,6 +41,9 @@ Status RunControl::StepOutOfRoutine() {
     step_[0] = BreakpointRecord{};
     step_[0].address = out->returnAddress();
     status = RunWithRecords(1);
+    // A return address in ROM takes no record: the routine is stepped
+    // one instruction at a time instead.
+    if (RefusesBreakpoints(d_, status)) status = StepInstruction(FollowInto);
     if (status != err::kOk || regs.StopState != kStopAtBreakpoint) break;
     if (out->Judge(regs.block) == StepOut::Verdict::kReturned) break;
     if (StopRequested(d_)) {

@@ -1,0 +1,87 @@
+#include "engine/rom_step.h"
+
+#include "commands/debugger.h"
+#include "commands/dispatcher.h"
+#include "engine/nexpr.h"
+#include "engine/registers.h"
+#include "engine/run_control.h"
+#include "target/link.h"
+#include "tui/termination.h"
+
+namespace quarx {
+namespace {
+
+std::uint16_t WordOf(const RegisterBlock& block, int offset) {
+  return TargetWordFromBytes(&block[offset]);
+}
+
+}  // namespace
+
+bool RefusesBreakpoints(Debugger& d, Status status) {
+  // The link names the byte the target did not write.
+  return status == err::kErrorText && d.ErrorText.rfind("Byte write of ", 0) == 0;
+}
+
+Done LinkBus::Checked(Status status) {
+  if (status == err::kOk) return {};
+  return Failure{ErrorMessage(d_, status)};
+}
+
+Done LinkBus::Read(std::uint16_t address, std::uint8_t* out, unsigned count) {
+  TargetAddress at{d_.regs().CurrentPage, address};
+  NormalizeAddress(d_, at);
+  return Checked(d_.link().ReadTargetMemory(out, count, at));
+}
+
+Done LinkBus::Write(std::uint16_t address, std::uint8_t value) {
+  TargetAddress at{d_.regs().CurrentPage, address};
+  NormalizeAddress(d_, at);
+  const Status status = d_.link().WriteTargetMemory(&value, 1, at);
+  return Checked(status == err::kTargetWriteFailure ? err::kOk : status);
+}
+
+Outcome<std::uint8_t> LinkBus::In(std::uint16_t port) {
+  std::uint8_t value = 0xFF;
+  if (Done done = Checked(d_.link().ReadPort(port, &value)); !done) return done.failure();
+  return value;
+}
+
+Done LinkBus::Out(std::uint16_t port, std::uint8_t value) {
+  return Checked(d_.link().WritePort(port, value));
+}
+
+bool LinkBus::Cancelled() { return StopRequested(d_); }
+
+// Over a call the routine runs on the host to its return, as the step
+// record after the call would have caught it: at the next instruction with
+// the stack back where it was.
+Status RunControl::StepOnHost(bool overCall, TargetAddress next, std::uint16_t sp) {
+  LinkBus bus(d_);
+  Registers& regs = d_.regs();
+  RegisterBlock block = regs.block;
+  Status status = err::kOk;
+  for (;;) {
+    Outcome<HostStepEnd> end = ExecuteOnHost(block, bus, d_.link().TargetCpu);
+    if (!end) {
+      d_.ErrorText = "Step through ROM: " + end.error();
+      status = err::kErrorText;
+      break;
+    }
+    if (*end == HostStepEnd::kCancelled) status = err::kAborted;
+    if (*end != HostStepEnd::kDone || !overCall) break;
+    if (WordOf(block, reg::kPC) == next.offset && WordOf(block, reg::kSP) >= sp) break;
+    if (StopRequested(d_)) {
+      status = err::kAborted;
+      break;
+    }
+  }
+  // What ran has changed the target: its registers go back to it, as a
+  // stop would report them.
+  regs.block = block;
+  if (Status written = d_.link().WriteRegisters(regs.block); written != err::kOk && status == err::kOk)
+    status = written;
+  regs.ShowRegisters(nullptr);
+  return status;
+}
+
+}  // namespace quarx
