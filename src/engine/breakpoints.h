@@ -58,6 +58,7 @@ class Breakpoints {
     HitCounter counter;
   };
   Extras& ExtrasOf(int number) { return extras_[number]; }
+  const Extras& ExtrasOf(int number) const { return extras_[number]; }
 
  private:
   // A failed run can leave the table planted; changing the table then

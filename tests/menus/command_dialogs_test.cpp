@@ -117,6 +117,17 @@ TEST_F(CommandDialogs, BreakpointsDialogDeletesByNumber) {
   EXPECT_EQ(d().breakpoints().BreakpointCount, 0);
 }
 
+TEST_F(CommandDialogs, BreakpointsListShowsConditionCountAndLog) {
+  d().link().LinkOpen(0, 0);
+  ASSERT_EQ(ExecuteCommand(d(), "B 100 IF 'A = 1 COUNT 5"), err::kOk);
+  ASSERT_EQ(ExecuteCommand(d(), "B 200 LOG \"a={A}\""), err::kOk);
+  console().screens.clear();
+  Keys({key::kEsc});
+  EXPECT_EQ(BreakpointsDialog(d()), err::kOk);
+  EXPECT_GE(console().FindScreen("#1) 0100 IF 'A = 1 COUNT 05"), 0);
+  EXPECT_GE(console().FindScreen("#2) 0200 LOG \"a={A}\""), 0);
+}
+
 TEST_F(CommandDialogs, WatchesDialogDeletesAllAndAdds) {
   ASSERT_EQ(ExecuteCommand(d(), "Watch 100"), err::kOk);
   Keys({AltKeyOf('l')});                     // Delete All
