@@ -6,6 +6,7 @@
 
 #include "../run/run_fixture.h"
 #include "engine/breakpoints.h"
+#include "tui/startup.h"
 
 namespace quarx::testing {
 namespace {
@@ -107,20 +108,27 @@ TEST_F(BreakpointHits, RecordAndPlayGiveTheSameTable) {
   WorkInDirectory();
   const std::vector<std::string> set = {
       "B " + Body() + " IF [" + Hex(At("counter")) + "].W >= 2 AND 'B < 9 COUNT %2",
-      "B " + Hex(At("after_loop")) + " LOG \"done {{{'B:u}}} \"\"q\"\"\"",
+      "B " + Hex(At("after_loop")) + " LOG \"done {{{'B:u}}} \"\"q\"\" and a text long enough to make the line longer than a typed one\"",
       "B " + Hex(At("leaf")),
   };
-  for (const std::string& line : set) ASSERT_EQ(Run(line), err::kOk) << line;
+  for (const std::string& line : set) ASSERT_EQ(Run(line), err::kOk) << line << ": " << d().ErrorText;
   ASSERT_EQ(Run("Record bps.cmd B"), err::kOk);
   ASSERT_EQ(Run("Record"), err::kOk);
   const std::string recorded = ReadFile(Path("bps.cmd"));
   EXPECT_EQ(recorded, "B " + Body() + " IF [" + Hex(At("counter")) +
                           "].W >= 2 AND 'B < 9 COUNT %02\n"
-                          "B " + Hex(At("after_loop")) + " LOG \"done {{{'B:u}}} \"\"q\"\"\"\n"
+                          "B " + Hex(At("after_loop")) +
+                          " LOG \"done {{{'B:u}}} \"\"q\"\" and a text long enough to make the line"
+                          " longer than a typed one\"\n"
                           "B " + Hex(At("leaf")) + "\n");
 
+  // Played as a user plays it, through the main loop, which stops at the
+  // first line that fails (a line too long for its command, say).
   ASSERT_EQ(Run("B -"), err::kOk);
-  RunLines(recorded);
+  ASSERT_EQ(Run("Play bps.cmd"), err::kOk);
+  console->SetFallback("\rQuit\r", 1);
+  MainLoop(d());
+  EXPECT_EQ(console->BellCount(), 0) << "a played line failed";
   ASSERT_EQ(Run("Record again.cmd B"), err::kOk);
   ASSERT_EQ(Run("Record"), err::kOk);
   EXPECT_EQ(ReadFile(Path("again.cmd")), recorded);
