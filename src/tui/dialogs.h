@@ -29,6 +29,8 @@ Status ViewTraceMenu(Debugger& d);
 // Memory, hex files, watches.
 Status MemoryDialog(Debugger& d, const char* keyword);  // Dump and Checksum
 Status CopyDialog(Debugger& d);
+// A breakpoint with its condition, count and log text in fields.
+Status BreakpointDialog(Debugger& d);
 Status FillDialog(Debugger& d);
 Status LoadDialog(Debugger& d);
 Status SaveDialog(Debugger& d);

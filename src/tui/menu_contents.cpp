@@ -155,6 +155,7 @@ const Entry kSymbolsMenu[] = {
 const Entry kBreakMenu[] = {
     {" Insert...", 'I', PROMPT(AddressPrompt, "Break", "Insert Breakpoint"), nullptr},
     {" List/Delete... F6", 'L', DIALOG(BreakpointsDialog), nullptr},
+    {" With Options...", 'W', DIALOG(BreakpointDialog), nullptr},
 };
 
 const Entry kRunMenu[] = {
