@@ -6,10 +6,14 @@
 #include "engine/registers.h"
 #include "engine/run_control.h"
 #include "target/link.h"
+#include "tui/textwind.h"
+#include "tui/window_system.h"
 #include "tui/termination.h"
 
 namespace quarx {
 namespace {
+
+constexpr unsigned kProgressEvery = 64;
 
 std::uint16_t WordOf(const RegisterBlock& block, int offset) {
   return TargetWordFromBytes(&block[offset]);
@@ -60,7 +64,15 @@ Status RunControl::StepOnHost(bool overCall, TargetAddress next, std::uint16_t s
   Registers& regs = d_.regs();
   RegisterBlock block = regs.block;
   Status status = err::kOk;
-  for (;;) {
+  for (unsigned count = 1;; ++count) {
+    // A routine run on the host takes a while: a progress line, on a line
+    // of its own that overwrites itself, tells how far it got.
+    if (count % kProgressEvery == 0) {
+      if (count == kProgressEvery) wprintf(d_.DataWindow, "\n");
+      wprintf(d_.DataWindow, "\rStepping through ROM: %u instructions, PC %04X", count,
+              WordOf(block, reg::kPC));
+      d_.ui().FlushSometimes();
+    }
     Outcome<HostStepEnd> end = ExecuteOnHost(block, bus, d_.link().TargetCpu);
     if (!end) {
       d_.ErrorText = "Step through ROM: " + end.error();

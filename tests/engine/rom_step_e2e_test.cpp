@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "../run/run_fixture.h"
+#include "base/break_flag.h"
 #include "board.h"
 #include "cpu.h"
 
@@ -84,6 +85,27 @@ TEST_F(RomStep, NextOverTheCallInRomStopsAfterIt) {
   EXPECT_EQ(PC(), At("call_outer") + 3);
   EXPECT_EQ(d().regs().Word(reg::kSP), sp);
   EXPECT_EQ(d().regs().block[reg::kDE], e + 1);  // RST 28 ran: INC E
+}
+
+TEST_F(RomStep, ALongCallShowsItsProgressAndCtrlCStopsIt) {
+  SetPC("call_slow");
+  ASSERT_EQ(Run("Next"), err::kOk);
+  EXPECT_EQ(PC(), At("call_slow") + 3);
+  EXPECT_EQ(LastDataLine().rfind("Stepping through ROM: ", 0), 0u)
+      << LastDataLine();
+
+  SetPC("call_slow");
+  BreakFlag = 1;  // Ctrl-C
+  EXPECT_EQ(Run("Next"), err::kAborted);
+  BreakFlag = 0;
+  // Stopped between two instructions of the loop, with the registers
+  // the target now holds.
+  EXPECT_GE(PC(), At("slow"));
+  EXPECT_LT(PC(), At("slow") + 6);
+  RegisterBlock target{};
+  ASSERT_EQ(d().link().ReadRegisters(target), err::kOk);
+  EXPECT_EQ(target[reg::kPC], d().regs().block[reg::kPC]);
+  EXPECT_EQ(target[reg::kBC + 1], d().regs().block[reg::kBC + 1]);
 }
 
 }  // namespace
