@@ -3,20 +3,20 @@
 #include <cstdio>
 #include <string>
 
+#include "base/text_sink.h"
 #include "commands/commands.h"
-#include "commands/debugger.h"
+#include "commands/session.h"
 #include "engine/line_table.h"
 #include "engine/nexpr.h"
 #include "engine/registers.h"
 #include "engine/source_files.h"
 #include "engine/symbol_table.h"
 #include "engine/target_values.h"
-#include "tui/textwind.h"
 
 namespace quarx {
 namespace {
 
-std::string Symbolic(Debugger& d, TargetAddress address) {
+std::string Symbolic(Session& d, TargetAddress address) {
   char text[kMaxSymbolicText + 1] = {};
   d.symbols().SymbolOutput = text;
   d.symbols().AppendSymbolicAddress(false, address);
@@ -24,7 +24,7 @@ std::string Symbolic(Debugger& d, TargetAddress address) {
 }
 
 // ", file:line" of the source line whose code holds the call, or nothing.
-std::string SourceOf(Debugger& d, TargetAddress address) {
+std::string SourceOf(Session& d, TargetAddress address) {
   int index = 0;
   if (FindLineByAddress(d, address, &index) < 0) return "";
   const LineRecord& line = d.sources().Line(index);
@@ -34,23 +34,20 @@ std::string SourceOf(Debugger& d, TargetAddress address) {
 
 }  // namespace
 
-Status CmdStack(Debugger& d, const char*) {
+Status CmdStack(Session& d, const char*) {
   Outcome<std::vector<StackFrame>> frames = TargetStack(d);
-  if (!frames) {
-    d.ErrorText = "Stack: " + frames.error();
-    return err::kErrorText;
-  }
+  if (!frames) return Status::Text("Stack: " + frames.error());
   const unsigned sp = d.regs().Word(reg::kSP);
   if (frames->empty()) {
-    wprintf(d.DataWindow, "\nStack from SP %04X: no caller found", sp);
+    wprintf(d.out(), "\nStack from SP %04X: no caller found", sp);
     return err::kOk;
   }
-  wprintf(d.DataWindow, "\nStack from SP %04X:", sp);
+  wprintf(d.out(), "\nStack from SP %04X:", sp);
   unsigned number = 0;
   for (const StackFrame& f : *frames) {
     const std::string returns = FormatAddress(d, f.returnAddress);
     const std::string site = FormatAddress(d, f.callSite);
-    wprintf(d.DataWindow, "\n#%u) %s %s, %s at %s%s", ++number, returns.c_str(),
+    wprintf(d.out(), "\n#%u) %s %s, %s at %s%s", ++number, returns.c_str(),
             Symbolic(d, f.returnAddress).c_str(), f.restart ? "RST" : "CALL", site.c_str(),
             SourceOf(d, f.callSite).c_str());
   }

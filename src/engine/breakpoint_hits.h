@@ -8,12 +8,12 @@
 
 namespace quarx {
 
-class Debugger;
+class Engine;
 
 // "B address options": sets a new breakpoint with the options, or gives an
 // existing one new options (its count starting again); RESET only starts
 // its count again.
-Status SetBreakpointOptions(Debugger& d, TargetAddress address, const char* text);
+Status SetBreakpointOptions(Engine& d, TargetAddress address, const char* text);
 
 enum class HitAction { kStop, kRunOn };
 
@@ -21,6 +21,6 @@ enum class HitAction { kStop, kRunOn };
 // one the user sees.  A stop that is no breakpoint's, or at one without
 // options, is.  A condition or log text that cannot be evaluated stops the
 // run with the reason as the error.
-Status JudgeBreakpointStop(Debugger& d, HitAction& action);
+Status JudgeBreakpointStop(Engine& d, HitAction& action);
 
 }  // namespace quarx

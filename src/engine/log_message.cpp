@@ -8,7 +8,7 @@ namespace {
 // A colon and a format letter end a value's braces; "{3:c}" is therefore
 // 3 as a character, and page 3, offset 0C is written "{3:0C}".
 bool EndsLikeFormat(std::string_view text) {
-  return text.size() >= 2 && text[text.size() - 2] == ':' && IsWatchFormatLetter(text.back());
+  return text.size() >= 2 && text[text.size() - 2] == ':' && IsFormatLetter(text.back());
 }
 
 // The text between the quotes with "" read as one quote.

@@ -1,14 +1,11 @@
 #include "engine/rom_step.h"
 
-#include "commands/debugger.h"
-#include "commands/dispatcher.h"
+#include "base/text_sink.h"
+#include "engine/engine.h"
 #include "engine/nexpr.h"
 #include "engine/registers.h"
 #include "engine/run_control.h"
 #include "target/link.h"
-#include "tui/textwind.h"
-#include "tui/window_system.h"
-#include "tui/termination.h"
 
 namespace quarx {
 namespace {
@@ -21,14 +18,15 @@ std::uint16_t WordOf(const RegisterBlock& block, int offset) {
 
 }  // namespace
 
-bool RefusesBreakpoints(Debugger& d, Status status) {
+bool RefusesBreakpoints(const Status& status) {
   // The link names the byte the target did not write.
-  return status == err::kErrorText && d.ErrorText.rfind("Byte write of ", 0) == 0;
+  return status == err::kErrorText && status.text() != nullptr &&
+         status.text()->rfind("Byte write of ", 0) == 0;
 }
 
 Done LinkBus::Checked(Status status) {
   if (status == err::kOk) return {};
-  return Failure{ErrorMessage(d_, status)};
+  return Failure{ErrorMessage(status)};
 }
 
 Done LinkBus::Read(std::uint16_t address, std::uint8_t* out, unsigned count) {
@@ -41,7 +39,7 @@ Done LinkBus::Write(std::uint16_t address, std::uint8_t value) {
   TargetAddress at{d_.regs().CurrentPage, address};
   NormalizeAddress(d_, at);
   const Status status = d_.link().WriteTargetMemory(&value, 1, at);
-  return Checked(status == err::kTargetWriteFailure ? err::kOk : status);
+  return Checked(status == err::kTargetWriteFailure ? Status(err::kOk) : status);
 }
 
 Outcome<std::uint8_t> LinkBus::In(std::uint16_t port) {
@@ -54,7 +52,7 @@ Done LinkBus::Out(std::uint16_t port, std::uint8_t value) {
   return Checked(d_.link().WritePort(port, value));
 }
 
-bool LinkBus::Cancelled() { return StopRequested(d_); }
+bool LinkBus::Cancelled() { return d_.Cancelled(); }
 
 // Over a call the routine runs on the host to its return, as the step
 // record after the call would have caught it: at the next instruction with
@@ -68,21 +66,20 @@ Status RunControl::StepOnHost(bool overCall, TargetAddress next, std::uint16_t s
     // A routine run on the host takes a while: a progress line, on a line
     // of its own that overwrites itself, tells how far it got.
     if (count % kProgressEvery == 0) {
-      if (count == kProgressEvery) wprintf(d_.DataWindow, "\n");
-      wprintf(d_.DataWindow, "\rStepping through ROM: %u instructions, PC %04X", count,
+      if (count == kProgressEvery) wprintf(d_.out(), "\n");
+      wprintf(d_.out(), "\rStepping through ROM: %u instructions, PC %04X", count,
               WordOf(block, reg::kPC));
-      d_.ui().FlushSometimes();
+      d_.out().Progress();
     }
     Outcome<HostStepEnd> end = ExecuteOnHost(block, bus, d_.link().TargetCpu);
     if (!end) {
-      d_.ErrorText = "Step through ROM: " + end.error();
-      status = err::kErrorText;
+      status = Status::Text("Step through ROM: " + end.error());
       break;
     }
     if (*end == HostStepEnd::kCancelled) status = err::kAborted;
     if (*end != HostStepEnd::kDone || !overCall) break;
     if (WordOf(block, reg::kPC) == next.offset && WordOf(block, reg::kSP) >= sp) break;
-    if (StopRequested(d_)) {
+    if (d_.Cancelled()) {
       status = err::kAborted;
       break;
     }
@@ -92,7 +89,7 @@ Status RunControl::StepOnHost(bool overCall, TargetAddress next, std::uint16_t s
   regs.block = block;
   if (Status written = d_.link().WriteRegisters(regs.block); written != err::kOk && status == err::kOk)
     status = written;
-  regs.ShowRegisters(nullptr);
+  regs.Refresh();
   return status;
 }
 

@@ -7,18 +7,18 @@
 
 namespace quarx {
 
-class Debugger;
+class Engine;
 
 // True when a planting failed because a byte did not take the breakpoint
 // instruction, as in ROM.
-bool RefusesBreakpoints(Debugger& d, Status status);
+bool RefusesBreakpoints(const Status& status);
 
 // The target as the host's core sees it: memory of the current page
 // through READ_MEM and WRITE_MEM (a write the target refuses is dropped,
 // as ROM drops it), ports through PORT_IN and PORT_OUT, and Ctrl-C.
 class LinkBus : public HostBus {
  public:
-  explicit LinkBus(Debugger& d) : d_(d) {}
+  explicit LinkBus(Engine& d) : d_(d) {}
   Done Read(std::uint16_t address, std::uint8_t* out, unsigned count) override;
   Done Write(std::uint16_t address, std::uint8_t value) override;
   Outcome<std::uint8_t> In(std::uint16_t port) override;
@@ -27,7 +27,7 @@ class LinkBus : public HostBus {
 
  private:
   Done Checked(Status status);
-  Debugger& d_;
+  Engine& d_;
 };
 
 }  // namespace quarx

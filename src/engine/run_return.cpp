@@ -3,13 +3,12 @@
 // the stop there is the routine's own return, not a deeper activation's.
 #include <string>
 
-#include "commands/debugger.h"
+#include "engine/engine.h"
 #include "engine/registers.h"
 #include "engine/rom_step.h"
 #include "engine/run_control.h"
 #include "engine/step_out.h"
 #include "engine/target_values.h"
-#include "tui/termination.h"
 
 namespace quarx {
 namespace {
@@ -21,15 +20,9 @@ constexpr std::uint16_t kStopAtBreakpoint = 1;
 Status RunControl::StepOutOfRoutine() {
   if (Status status = RestoreTarget(); status != err::kOk) return status;
   Outcome<std::vector<StackFrame>> frames = TargetStack(d_);
-  if (!frames) {
-    d_.ErrorText = "Return: the stack cannot be read: " + frames.error();
-    return err::kErrorText;
-  }
+  if (!frames) return Status::Text("Return: the stack cannot be read: " + frames.error());
   Outcome<StepOut> out = StepOut::From(*frames);
-  if (!out) {
-    d_.ErrorText = "Return: " + out.error();
-    return err::kErrorText;
-  }
+  if (!out) return Status::Text("Return: " + out.error());
   Registers& regs = d_.regs();
   Status status = err::kOk;
   for (;;) {
@@ -43,10 +36,10 @@ Status RunControl::StepOutOfRoutine() {
     status = RunWithRecords(1);
     // A return address in ROM takes no record: the routine is stepped
     // one instruction at a time instead.
-    if (RefusesBreakpoints(d_, status)) status = StepInstruction(FollowInto);
+    if (RefusesBreakpoints(status)) status = StepInstruction(FollowInto);
     if (status != err::kOk || regs.StopState != kStopAtBreakpoint) break;
     if (out->Judge(regs.block) == StepOut::Verdict::kReturned) break;
-    if (StopRequested(d_)) {
+    if (d_.Cancelled()) {
       status = err::kAborted;
       break;
     }
@@ -55,6 +48,5 @@ Status RunControl::StepOutOfRoutine() {
   return status;
 }
 
-Status CmdReturn(Debugger& d, const char*) { return d.run().StepOutOfRoutine(); }
 
 }  // namespace quarx

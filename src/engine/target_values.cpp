@@ -2,8 +2,7 @@
 
 #include <string>
 
-#include "commands/debugger.h"
-#include "commands/dispatcher.h"
+#include "engine/engine.h"
 #include "engine/nexpr.h"
 #include "engine/registers.h"
 #include "engine/symbol_table.h"
@@ -16,14 +15,14 @@ Outcome<TargetAddress> TargetValues::Term(std::string_view text) {
   const char* cursor = term.c_str();
   TargetAddress value;
   if (Status status = EvalExpression(d_, cursor, value); status != err::kOk)
-    return Failure{ErrorMessage(d_, status)};
+    return Failure{ErrorMessage(status)};
   return value;
 }
 
 Done TargetValues::Read(TargetAddress address, std::uint8_t* out, unsigned count) {
   NormalizeAddress(d_, address);
   if (Status status = d_.link().ReadTargetMemory(out, count, address); status != err::kOk)
-    return Failure{ErrorMessage(d_, status)};
+    return Failure{ErrorMessage(status)};
   return {};
 }
 
@@ -38,7 +37,7 @@ std::optional<std::uint16_t> SymbolRoutines::RoutineStart(TargetAddress address)
   return start.offset;
 }
 
-Outcome<std::vector<StackFrame>> TargetStack(Debugger& d) {
+Outcome<std::vector<StackFrame>> TargetStack(Engine& d) {
   TargetValues memory(d);
   SymbolRoutines routines(d);
   return WalkStack(d.regs().block, d.link().TargetCpu, memory, &routines);

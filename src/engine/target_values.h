@@ -9,31 +9,31 @@
 
 namespace quarx {
 
-class Debugger;
+class Engine;
 
 class TargetValues : public ValueServices {
  public:
-  explicit TargetValues(Debugger& d) : d_(d) {}
+  explicit TargetValues(Engine& d) : d_(d) {}
   Outcome<TargetAddress> Term(std::string_view text) override;
   Done Read(TargetAddress address, std::uint8_t* out, unsigned count) override;
 
  private:
-  Debugger& d_;
+  Engine& d_;
 };
 
 // Routine starts as the symbol table knows them: the nearest symbol at or
 // below an address, on its page.
 class SymbolRoutines : public RoutineMap {
  public:
-  explicit SymbolRoutines(Debugger& d) : d_(d) {}
+  explicit SymbolRoutines(Engine& d) : d_(d) {}
   std::optional<std::uint16_t> RoutineStart(TargetAddress address) override;
 
  private:
-  Debugger& d_;
+  Engine& d_;
 };
 
 // The call stack of the target as it stands: the registers, memory through
 // the link and the routines of the symbol table.
-Outcome<std::vector<StackFrame>> TargetStack(Debugger& d);
+Outcome<std::vector<StackFrame>> TargetStack(Engine& d);
 
 }  // namespace quarx

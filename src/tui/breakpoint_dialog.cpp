@@ -3,7 +3,7 @@
 // the B command would read them before the command line is built.
 #include <string>
 
-#include "commands/debugger.h"
+#include "tui/debugger.h"
 #include "engine/breakpoint_options.h"
 #include "tui/dialogs.h"
 #include "tui/menus.h"

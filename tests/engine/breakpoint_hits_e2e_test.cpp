@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "../run/run_fixture.h"
+#include "../support/status_text.h"
 #include "engine/breakpoints.h"
 #include "tui/startup.h"
 
@@ -91,15 +92,14 @@ TEST_F(BreakpointHits, ALogpointPrintsEveryPassAndNeverStops) {
 
 TEST_F(BreakpointHits, AConditionThatCannotBeReadStopsWithItsReason) {
   ASSERT_EQ(Run("B " + Body() + " IF 'B = 4 OR NOSUCH = 1"), err::kOk);
-  EXPECT_EQ(Run("Go"), err::kErrorText);
-  EXPECT_EQ(d().ErrorText,
+  EXPECT_EQ(ComposedError(Run("Go")),
             "Breakpoint #1: the condition cannot be evaluated: NOSUCH: No such symbol");
   EXPECT_EQ(PC(), At("loop_body"));  // stopped at the first hit, and shows it
   EXPECT_EQ(B(), 1);
   EXPECT_EQ(StatusLine().substr(20, 15), "(breakpoint #1)");
   // The parse errors say what was expected where, and change nothing.
-  EXPECT_EQ(Run("B " + Body() + " IF 'B ="), err::kErrorText);
-  EXPECT_EQ(d().ErrorText, "Breakpoint options: operand missing at the end");
+  EXPECT_EQ(ComposedError(Run("B " + Body() + " IF 'B =")),
+            "Breakpoint options: operand missing at the end");
   EXPECT_EQ(Run("B " + Hex(At("loop")) + " WHEN B = 1"), err::kErrorText);
   EXPECT_EQ(d().breakpoints().BreakpointCount, 1);
 }
@@ -111,7 +111,7 @@ TEST_F(BreakpointHits, RecordAndPlayGiveTheSameTable) {
       "B " + Hex(At("after_loop")) + " LOG \"done {{{'B:u}}} \"\"q\"\" and a text long enough to make the line longer than a typed one\"",
       "B " + Hex(At("leaf")),
   };
-  for (const std::string& line : set) ASSERT_EQ(Run(line), err::kOk) << line << ": " << d().ErrorText;
+  for (const std::string& line : set) ASSERT_EQ(ErrorMessage(Run(line)), "normal") << line;
   ASSERT_EQ(Run("Record bps.cmd B"), err::kOk);
   ASSERT_EQ(Run("Record"), err::kOk);
   const std::string recorded = ReadFile(Path("bps.cmd"));

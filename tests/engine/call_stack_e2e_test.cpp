@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../run/run_fixture.h"
+#include "../support/status_text.h"
 
 namespace quarx::testing {
 namespace {
@@ -69,8 +70,7 @@ TEST_F(CallStack, StackListsCallAndRestartFrames) {
 
 TEST_F(CallStack, WithoutACallerReturnSaysSo) {
   SetPC("main");
-  EXPECT_EQ(Run("Return"), err::kErrorText);
-  EXPECT_EQ(d().ErrorText, "Return: No caller found on the stack");
+  EXPECT_EQ(ComposedError(Run("Return")), "Return: No caller found on the stack");
   EXPECT_EQ(PC(), At("main"));
   ASSERT_EQ(Run("Stack"), err::kOk);
   EXPECT_EQ(LastDataLine(), "Stack from SP FF00: no caller found");

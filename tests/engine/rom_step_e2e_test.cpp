@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "../run/run_fixture.h"
-#include "base/break_flag.h"
+#include "base/cancellation.h"
 #include "board.h"
 #include "cpu.h"
 
@@ -43,7 +43,7 @@ class RomStep : public RunTest {
     int count = 0;
     do {
       const Status status = Run(command);
-      EXPECT_EQ(status, err::kOk) << command << " at " << Hex(PC()) << ": " << d().ErrorText;
+      EXPECT_EQ(status, err::kOk) << command << " at " << Hex(PC()) << ": " << ErrorMessage(status);
       if (status != err::kOk) break;
     } while (++count < 300 && d().regs().StopState != kStopHalted);
     return count;
