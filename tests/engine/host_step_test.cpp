@@ -162,8 +162,12 @@ TEST_F(HostStep, ARepeatingMoveRunsWholeOrStopsBetweenRounds) {
   ASSERT_EQ(*ExecuteOnHost(registers, bus, Cpu::kZ80), HostStepEnd::kDone);
   EXPECT_EQ(TargetWordFromBytes(&registers[reg::kBC]), 0);
   EXPECT_EQ(host.CpuRead(0x8007), 8);
-  // The instruction and its source each came in one line read.
-  EXPECT_LE(bus.reads, 3);
+  // The instruction's bytes and the source came in a read per 16-byte line
+  // they touch, however many rounds read them.
+  const auto lines = [](unsigned from, unsigned count) {
+    return static_cast<int>((from + count - 1) / 16 - from / 16 + 1);
+  };
+  EXPECT_EQ(bus.reads, lines(ldir, MaxInstructionBytes) + lines(Label("table") + 3, 5));
 }
 
 TEST_F(HostStep, TheZ180sOwnInstructionsAreRefusedClearly) {
