@@ -64,6 +64,20 @@ TEST_F(BreakpointHits, CountsStopOnTheNthPassOrEveryNth) {
   EXPECT_EQ(PC(), At("after_outer") + 1);  // ran to the HALT
 }
 
+// Go while tracing runs as single steps: its breakpoints keep their
+// conditions, counts and log texts all the same.
+TEST_F(BreakpointHits, TracedGoJudgesTheBreakpointsAlike) {
+  WorkInDirectory();
+  ASSERT_EQ(Run("Trace run.trc"), err::kOk);
+  ASSERT_EQ(Run("B " + Hex(At("loop")) + " LOG \"at {'B:u}\""), err::kOk);
+  ASSERT_EQ(Run("B " + Body() + " IF [" + Hex(At("counter")) + "] = 3"), err::kOk);
+  ASSERT_EQ(Run("Go"), err::kOk);
+  EXPECT_EQ(PC(), At("loop_body"));
+  EXPECT_EQ(B(), 3);
+  EXPECT_EQ(LastDataLine(), "at 2.");  // B before its third INC
+  ASSERT_EQ(Run("Trace"), err::kOk);
+}
+
 TEST_F(BreakpointHits, ALogpointPrintsEveryPassAndNeverStops) {
   WorkInDirectory();
   ASSERT_EQ(Run("Capture log.cap"), err::kOk);
