@@ -122,7 +122,7 @@ const Entry kViewMenu[] = {
     {" Source At...", 'e', PROMPT(AddressPrompt, "Source", "View Source At"), nullptr},
     {" Disassemble At...", 'D', PROMPT(AddressPrompt, "Disassemble", "Disassemble At"), nullptr},
     {" Disasm Next      F3", 'x', Keyword, "Disassemble"},
-    {" Call Stack", 'k', Keyword, "Stack"},
+    {" Call Stack...", 'k', DIALOG(StackDialog), nullptr},
     {nullptr, 0, nullptr, nullptr},
     {" Clear Line info", 'C', Keyword, "NoFiles"},
 };

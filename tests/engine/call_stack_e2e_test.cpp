@@ -4,6 +4,7 @@
 
 #include "../run/run_fixture.h"
 #include "../support/status_text.h"
+#include "tui/dialogs.h"
 
 namespace quarx::testing {
 namespace {
@@ -66,6 +67,22 @@ TEST_F(CallStack, StackListsCallAndRestartFrames) {
   EXPECT_EQ(PC(), At("rst08_ret"));
   ASSERT_EQ(Run("Stack"), err::kOk);
   EXPECT_EQ(LinesFrom("Stack from SP").size(), 4u);  // the header and three frames
+}
+
+// The full-screen program's list of frames: the chosen one's call goes
+// into the viewer; a number no frame has is refused in its field.
+TEST_F(CallStack, TheStackDialogShowsTheChosenFramesCall) {
+  ASSERT_EQ(Run("B " + Hex(At("leaf_stop"))), err::kOk);
+  ASSERT_EQ(Run("Go"), err::kOk);
+  console->keepScreens = true;
+  console->PushKeys("9\r");  // no such frame: the error box, Enter closes it
+  console->PushKeys("\r");
+  console->PushKeys("\b2\r");
+  ASSERT_EQ(StackDialog(d()), err::kOk);
+  EXPECT_TRUE(console->ScriptEmpty());
+  EXPECT_NE(console->FindScreen("No such frame"), nullptr);
+  EXPECT_NE(console->FindScreen("#4) 0118"), nullptr);
+  EXPECT_EQ(std::string(d().CommandBuffer), "Source 0126");  // the RST in middle
 }
 
 TEST_F(CallStack, WithoutACallerReturnSaysSo) {
