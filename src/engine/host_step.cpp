@@ -142,13 +142,12 @@ Done CheckRunnable(const std::uint8_t* bytes, Cpu processor) {
       std::strcmp(asZ80.Mnemonic, asZ180.Mnemonic) == 0)
     return {};
   if (asZ180.Traps)
-    return Failure{"A step through ROM cannot run this opcode on the host: the Z180 traps on it"};
+    return Failure{"the host cannot run this opcode: the Z180 traps on it"};
   std::string name = asZ180.Mnemonic;
   if (asZ180.Operands.length() > 0) name = name + " " + asZ180.Operands.c_str();
   for (char& c : name)
     if (c == '\t') c = ' ';
-  return Failure{"A step through ROM cannot run " + name +
-                 " on the host: it is the Z180's own instruction"};
+  return Failure{"the host cannot run " + name + ": it is the Z180's own instruction"};
 }
 
 // The repeating block instructions: ED B0-B3 and B8-BB.

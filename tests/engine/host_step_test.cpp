@@ -176,11 +176,9 @@ TEST_F(HostStep, TheZ180sOwnInstructionsAreRefusedClearly) {
     std::vector<std::uint8_t> bytes;
     const char* error;  // nullptr: runs
   } cases[] = {
-      {{0xED, 0x4C},
-       "A step through ROM cannot run MLT BC on the host: it is the Z180's own instruction"},
-      {{0xED, 0x76},
-       "A step through ROM cannot run SLP on the host: it is the Z180's own instruction"},
-      {{0xDD, 0x24}, "A step through ROM cannot run this opcode on the host: the Z180 traps on it"},
+      {{0xED, 0x4C}, "the host cannot run MLT BC: it is the Z180's own instruction"},
+      {{0xED, 0x76}, "the host cannot run SLP: it is the Z180's own instruction"},
+      {{0xDD, 0x24}, "the host cannot run this opcode: the Z180 traps on it"},
       {{0x3C}, nullptr},  // INC A reads the same on both
   };
   for (const auto& c : cases) {

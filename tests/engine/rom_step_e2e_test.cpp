@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "../run/run_fixture.h"
+#include "../support/status_text.h"
 #include "base/cancellation.h"
 #include "board.h"
 #include "cpu.h"
@@ -106,6 +107,23 @@ TEST_F(RomStep, ALongCallShowsItsProgressAndCtrlCStopsIt) {
   ASSERT_EQ(d().link().ReadRegisters(target), err::kOk);
   EXPECT_EQ(target[reg::kPC], d().regs().block[reg::kPC]);
   EXPECT_EQ(target[reg::kBC + 1], d().regs().block[reg::kBC + 1]);
+}
+
+// On a Z180 board the Z180's own instructions cannot run on the host: the
+// step says so and leaves the target as it was.
+class Z180RomStep : public RomStep {
+ protected:
+  void SetUp() override { OpenBoard({"--cpu", "z180", "--rom", "0,0x1FFF"}); }
+};
+
+TEST_F(Z180RomStep, StepRefusesTheZ180sOwnInstructionsClearly) {
+  ASSERT_EQ(d().link().TargetCpu, Cpu::kZ180);
+  ASSERT_EQ(Run("Step"), err::kOk);  // LD SP: the same on both
+  EXPECT_EQ(PC(), At("main") + 3);
+  SetPC("z180_mlt");
+  EXPECT_EQ(ComposedError(Run("Step")),
+            "Step through ROM: the host cannot run MLT BC: it is the Z180's own instruction");
+  EXPECT_EQ(PC(), At("z180_mlt"));
 }
 
 }  // namespace
