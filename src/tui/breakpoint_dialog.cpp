@@ -15,12 +15,6 @@ namespace {
 
 constexpr int kCancel = -1;
 
-bool Blank(const char* text) {
-  for (; *text != '\0'; ++text)
-    if (*text != ' ' && *text != '\t') return false;
-  return true;
-}
-
 // The log text as the command writes it: quoted, quotes doubled.
 std::string Quoted(const char* text) {
   std::string quoted = "\"";
@@ -32,7 +26,7 @@ std::string Quoted(const char* text) {
 // command would refuse it: then its error box has been shown and the
 // focus goes back to the field.
 bool Clause(Debugger& d, MenuItem& field, const std::string& clause, std::string& line) {
-  if (Blank(field.buffer)) return true;
+  if (IsBlank(field.buffer)) return true;
   Outcome<BreakpointOptions> options = ParseBreakpointOptions(clause);
   if (!options) {
     ParameterErrorDialog(d, options.error(), field);
