@@ -17,6 +17,7 @@
 #include "engine/registers.h"
 #include "engine/source_files.h"
 #include "engine/symbol_table.h"
+#include "engine/target_values.h"
 #include "target/link.h"
 
 namespace quarx::dap {
@@ -78,7 +79,30 @@ void Server::StackTrace(const Request& request) {
     frame["line"] = line->line;
     frame["column"] = 1;
   }
-  out_.Respond(request, {{"stackFrames", Json::array({frame})}, {"totalFrames", 1}});
+  Json frames = Json::array({frame});
+  // The callers, as far as the walk up the stack finds them: each at the
+  // line of its call.  The walk is a guess; one that fails shows frame 0.
+  if (const auto callers = TargetStack(s)) {
+    for (const StackFrame& caller : *callers) {
+      Json f = {{"id", frames.size() + 1},
+                {"name", SymbolicName(s, caller.returnAddress)},
+                {"line", 0},
+                {"column", 0},
+                {"instructionPointerReference", MemoryReference(caller.callSite)}};
+      if (const auto line = LineOf(s, target_->Folder(), caller.callSite)) {
+        f["source"] = SourceOf(*line);
+        f["line"] = line->line;
+        f["column"] = 1;
+      }
+      frames.push_back(f);
+    }
+  }
+  const std::size_t start = std::min<std::size_t>(request.arguments.value("startFrame", 0), frames.size());
+  const std::size_t levels = request.arguments.value("levels", 0);
+  Json page = Json::array();
+  for (std::size_t i = start; i < frames.size() && (levels == 0 || i < start + levels); ++i)
+    page.push_back(frames[i]);
+  out_.Respond(request, {{"stackFrames", page}, {"totalFrames", frames.size()}});
 }
 
 void Server::Scopes(const Request& request) {

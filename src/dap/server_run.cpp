@@ -88,7 +88,7 @@ void Server::Move(const Request& request, Motion motion) {
       status = byLine ? StepInByLine(s) : s.run().StepRepeat(FollowInto);
       break;
     case Motion::kStepOut:
-      status = StepOutOfRoutine(s);
+      status = s.run().StepOutOfRoutine();
       break;
     case Motion::kCommand:
       break;

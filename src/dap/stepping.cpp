@@ -43,17 +43,4 @@ Status StepInByLine(Engine& e) {
   return status;
 }
 
-Status StepOutOfRoutine(Engine& e) {
-  Status status = err::kOk;
-  const std::uint16_t entry = e.regs().Word(reg::kSP);
-  for (int i = 0; i < kMostInstructions; ++i) {
-    status = e.run().StepInstruction(FollowOver);
-    if (status != err::kOk || !StepGoesOn(e)) break;
-    // Signed, so a stack that wraps past 0 still counts as above.
-    if (static_cast<std::int16_t>(e.regs().Word(reg::kSP) - entry) > 0) break;
-  }
-  AfterStop(e);
-  return status;
-}
-
 }  // namespace quarx::dap

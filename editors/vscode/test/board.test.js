@@ -96,7 +96,7 @@ describe('the adapter on qxemu', function () {
       client.assertStoppedLocation('breakpoint', { path: hello, line: callLine })]);
   });
 
-  it('stops at a breakpoint on a C line, steps over three lines, into a routine and out', async () => {
+  it('stops at a breakpoint on a C line, steps over three lines, into a routine (its caller on the stack) and out', async () => {
     const args = demoLaunch('c');
     const main = path.join(args.cwd, 'main.c');
     const first = lineOf(main, 'total = 0;');
@@ -105,6 +105,11 @@ describe('the adapter on qxemu', function () {
       await Promise.all([client.nextRequest({ threadId: 1 }), client.assertStoppedLocation('step', { path: main, line: lineOf(main, text) })]);
     await Promise.all([client.stepInRequest({ threadId: 1 }),
       client.assertStoppedLocation('step', { path: main, line: lineOf(main, 'static unsigned int square') })]);
+    // Its caller, at the line of the call.
+    const frames = (await client.stackTraceRequest({ threadId: 1 })).body.stackFrames;
+    assert.ok(frames.length >= 2, JSON.stringify(frames));
+    assert.strictEqual(frames[1].source.path, main);
+    assert.strictEqual(frames[1].line, lineOf(main, 'total += square(i)'));
     await Promise.all([client.stepOutRequest({ threadId: 1 }),
       client.assertStoppedLocation('step', { path: main, line: lineOf(main, 'total += square(i)') })]);
   });
