@@ -10,8 +10,9 @@ namespace quarx::testing {
 namespace {
 
 class BoardBreakpointsTest : public RunTest {};
+class BreakpointsOnBoards : public BoardRunTest {};
 
-TEST_F(BoardBreakpointsTest, InsertionLeavesMemoryAsItWas) {
+TEST_P(BreakpointsOnBoards, InsertionLeavesMemoryAsItWas) {
   OpenBoard();
   const auto before = Read(At("main"), 4);
   ASSERT_EQ(Run("B " + Hex(At("main") + 1)), err::kOk);
@@ -19,12 +20,24 @@ TEST_F(BoardBreakpointsTest, InsertionLeavesMemoryAsItWas) {
   EXPECT_FALSE(d().breakpoints().BreakpointsPlanted);
 }
 
-TEST_F(BoardBreakpointsTest, ReadOnlyAddressIsRefused) {
+// Read-only memory: qxemu's option under its built-in monitor, the board's
+// ROM under the firmware.
+TEST_P(BreakpointsOnBoards, ReadOnlyAddressIsRefused) {
+  if (GetParam().firmware && !GetParam().rom) GTEST_SKIP() << "this board has no ROM";
   OpenBoard({"--rom", "0x0100,0x01FF"});
+  const std::vector<std::uint8_t> before = Read(0x0110, 1);
   EXPECT_EQ(Run("B 110"), err::kErrorText);
-  EXPECT_EQ(d().ErrorText, "Byte write of FF failed at 00:0110");
+  char instruction[4];
+  std::snprintf(instruction, sizeof instruction, "%02X", d().link().BreakpointBytes[0]);
+  EXPECT_EQ(d().ErrorText, "Byte write of " + std::string(instruction) + " failed at 00:0110");
   EXPECT_EQ(d().breakpoints().BreakpointCount, 0);
+  EXPECT_EQ(Read(0x0110, 1), before);
 }
+
+INSTANTIATE_TEST_SUITE_P(Boards, BreakpointsOnBoards, AllBoards(), BoardName);
+
+// The built-in monitor's breakpoint instruction and frame size are options
+// of qxemu's.
 
 // A three-byte breakpoint whose last byte lies in ROM: the board writes the
 // first two bytes and refuses the third.  They must be put back.
