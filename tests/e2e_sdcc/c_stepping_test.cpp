@@ -17,6 +17,7 @@
 
 #include "../core/test_debugger.h"
 #include "../exit_paths/qxemu_process.h"
+#include "../support/boards.h"
 #include "../support/played_commands.h"
 #include "tui/layout.h"
 #include "target/link.h"
@@ -27,13 +28,22 @@
 namespace quarx::testing {
 namespace {
 
-class CSteppingTest : public ::testing::Test {
+// The program is linked at 0000h (a jump) and 0100h: the boards with RAM
+// there, the built-in monitor's and the firmware's RAM images on each chip.
+std::vector<Board> PageZeroRamBoards() {
+  std::vector<Board> boards;
+  for (const Board& b : BoardTable())
+    if (!b.rom) boards.push_back(b);
+  return boards;
+}
+
+class CSteppingTest : public ::testing::TestWithParam<Board> {
  protected:
   void SetUp() override {
     dir = std::filesystem::temp_directory_path() / ("quarx-sdcc-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     home = std::filesystem::current_path();
-    board = std::make_unique<QxemuProcess>(QXEMU_BINARY, dir, std::vector<std::string>{});
+    board = std::make_unique<QxemuProcess>(QXEMU_BINARY, dir, GetParam().options);
     ASSERT_TRUE(board->Ready());
     ::setenv("QUARX_COM1", board->link().c_str(), 1);
     ASSERT_GE(d().link().LinkOpen(1, 57600), 0);
@@ -65,7 +75,7 @@ class CSteppingTest : public ::testing::Test {
   std::unique_ptr<QxemuProcess> board;
 };
 
-TEST_F(CSteppingTest, NextWalksMainLineByLineOnTheBoard) {
+TEST_P(CSteppingTest, NextWalksMainLineByLineOnTheBoard) {
   using qxtest::kSdcc;
   ASSERT_EQ(Run("Load " + kSdcc + "prog.ihx"), err::kOk);
   const std::string commands = (dir / "prog.cmd").string();
@@ -141,6 +151,8 @@ TEST_F(CSteppingTest, NextWalksMainLineByLineOnTheBoard) {
   EXPECT_EQ(Read(symbols.at("_table"), 4), (std::vector<std::uint8_t>{0, 2, 4, 6}));
   EXPECT_EQ(Read(symbols.at("_total"), 2), (std::vector<std::uint8_t>{12, 0}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Boards, CSteppingTest, ::testing::ValuesIn(PageZeroRamBoards()), BoardName);
 
 }  // namespace
 }  // namespace quarx::testing
