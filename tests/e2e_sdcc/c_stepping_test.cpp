@@ -28,15 +28,6 @@
 namespace quarx::testing {
 namespace {
 
-// The program is linked at 0000h (a jump) and 0100h: the boards with RAM
-// there, the built-in monitor's and the firmware's RAM images on each chip.
-std::vector<Board> PageZeroRamBoards() {
-  std::vector<Board> boards;
-  for (const Board& b : BoardTable())
-    if (!b.rom) boards.push_back(b);
-  return boards;
-}
-
 class CSteppingTest : public ::testing::TestWithParam<Board> {
  protected:
   void SetUp() override {
@@ -152,7 +143,8 @@ TEST_P(CSteppingTest, NextWalksMainLineByLineOnTheBoard) {
   EXPECT_EQ(Read(symbols.at("_total"), 2), (std::vector<std::uint8_t>{12, 0}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Boards, CSteppingTest, ::testing::ValuesIn(PageZeroRamBoards()), BoardName);
+// The program is linked at 0000h (a jump) and 0100h: on the boards with RAM there.
+INSTANTIATE_TEST_SUITE_P(Boards, CSteppingTest, PageZeroRamBoards(), BoardName);
 
 }  // namespace
 }  // namespace quarx::testing

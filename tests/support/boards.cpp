@@ -48,11 +48,21 @@ const std::vector<Board>& BoardTable() {
 
 ::testing::internal::ParamGenerator<Board> AllBoards() { return ::testing::ValuesIn(BoardTable()); }
 
-::testing::internal::ParamGenerator<Board> WholeSuiteBoards() {
-  std::vector<Board> whole;
+namespace {
+template <class Keep>
+::testing::internal::ParamGenerator<Board> Boards(Keep keep) {
+  std::vector<Board> boards;
   for (const Board& b : BoardTable())
-    if (b.whole) whole.push_back(b);
-  return ::testing::ValuesIn(whole);
+    if (keep(b)) boards.push_back(b);
+  return ::testing::ValuesIn(boards);
+}
+}  // namespace
+
+::testing::internal::ParamGenerator<Board> WholeSuiteBoards() {
+  return Boards([](const Board& b) { return b.whole; });
+}
+::testing::internal::ParamGenerator<Board> PageZeroRamBoards() {
+  return Boards([](const Board& b) { return !b.rom; });
 }
 
 std::string BoardName(const ::testing::TestParamInfo<Board>& info) { return info.param.name; }

@@ -34,18 +34,23 @@ struct Board {
   // the firmware in the RAM that every board has outside the monitor's own
   // (F000h-FEFFh: no mapped window, not the RAM image at F800h's code).
   std::uint16_t ProgramOrigin() const { return firmware ? 0xF000 : 0x0000; }
-  // The RAM table the firmware's RST 08h to 38h jump through (one JP each).
-  static constexpr std::uint16_t kRstTable = 0xFF00 + 28;
+  // The firmware's 256 bytes of workspace and stack, and in them the table
+  // its RST 08h to 38h jump through (one JP each).
+  static constexpr std::uint16_t kWorkspace = 0xFF00;
+  static constexpr std::uint16_t kRstTable = kWorkspace + 28;
 };
 
 // Why the firmware skips a case that needs HALT to stop the program.
 inline constexpr char kHaltIsNoStop[] =
     "HALT is no stop state under the monitor firmware: the CPU waits in it and the monitor does not run";
 
-// Every board, and those the suites run whole on.
+// Every board, those the suites run whole on, and those with RAM at 0000h
+// (the built-in monitor's and the firmware's RAM images), for programs
+// linked there.
 const std::vector<Board>& BoardTable();
 ::testing::internal::ParamGenerator<Board> AllBoards();
 ::testing::internal::ParamGenerator<Board> WholeSuiteBoards();
+::testing::internal::ParamGenerator<Board> PageZeroRamBoards();
 
 // Names the case by its board; gtest prints the parameter as the same name.
 std::string BoardName(const ::testing::TestParamInfo<Board>& info);
