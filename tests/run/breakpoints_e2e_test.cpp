@@ -9,6 +9,8 @@
 namespace quarx::testing {
 namespace {
 
+// On qxemu's built-in monitor, whose breakpoint instruction, frame size and
+// read-only ranges are options; and on every board of the table.
 class BoardBreakpointsTest : public RunTest {};
 class BreakpointsOnBoards : public BoardRunTest {};
 
@@ -35,9 +37,6 @@ TEST_P(BreakpointsOnBoards, ReadOnlyAddressIsRefused) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Boards, BreakpointsOnBoards, AllBoards(), BoardName);
-
-// The built-in monitor's breakpoint instruction and frame size are options
-// of qxemu's.
 
 // A three-byte breakpoint whose last byte lies in ROM: the board writes the
 // first two bytes and refuses the third.  They must be put back.

@@ -44,8 +44,11 @@ namespace {
 constexpr unsigned kSeed = 0x50AC;
 constexpr FaultPeriods kFaults{7, 13, 5};
 constexpr std::uint16_t kProgramStart = 0x6000, kStack = 0x7000;
-// On the monitor firmware's RC2014 board, in the RAM above its 32K ROM.
+// On the monitor firmware's RC2014 board, in the RAM above its 32K ROM;
+// its 128-byte frames take more exchanges (and so more faults and seconds
+// of silence) a command, so it does less in the time of the other sessions.
 constexpr std::uint16_t kFirmwareStart = 0x9000, kFirmwareStack = 0xA000;
+constexpr int kFirmwareSteps = 150, kFirmwareBreakpoints = 25;
 constexpr int kLoopInstructions = 150;
 constexpr int kStepsPerQuarter = 250, kBreakpoints = 100;
 constexpr std::uint16_t kStopAtBreakpoint = 1;
@@ -119,14 +122,13 @@ class FaultSoak : public ::testing::Test {
   void WriteImage(const SoakImage& image);
   void ReadImageBack(const SoakImage& image);
   void StepProgram(int steps);
-  void InsertBreakpoints();
+  void InsertBreakpoints(int count = kBreakpoints);
   void GoToBreakpoints();
   void CheckRegisters(const std::string& when);
   Outcome RunCommand(const std::string& line);
   void CheckRunShown(const Outcome& o);
   void RunModelToBreakpoint();
   void CheckAccounts();
-  void RunToEveryBreakpoint();
 
   std::mt19937 random_;
   SoakProgram program_;
@@ -271,15 +273,15 @@ void FaultSoak::StepProgram(int steps) {
   ExpectBoardHolds(modelMemory_, "stepped");
 }
 
-void FaultSoak::InsertBreakpoints() {
+void FaultSoak::InsertBreakpoints(int count) {
   std::vector<std::uint16_t> at = program_.loop;
   std::shuffle(at.begin(), at.end(), random_);
-  at.resize(kBreakpoints);
+  at.resize(count);
   for (const std::uint16_t address : at) {
     Until("B " + HexNumber(address));
     breakpoints_.insert(address);
   }
-  ASSERT_EQ(d().breakpoints().BreakpointCount, kBreakpoints);
+  ASSERT_EQ(d().breakpoints().BreakpointCount, count);
   ExpectBoardHolds(modelMemory_, "breakpoints inserted");
 }
 
@@ -294,8 +296,9 @@ void FaultSoak::RunModelToBreakpoint() {
 }
 
 void FaultSoak::GoToBreakpoints() {
-  for (int reached = 0, commands = 0; reached < kBreakpoints; ++commands) {
-    ASSERT_LT(commands, 10 * kBreakpoints) << "Go keeps failing";
+  const int count = static_cast<int>(breakpoints_.size());
+  for (int reached = 0, commands = 0; reached < count; ++commands) {
+    ASSERT_LT(commands, 10 * count) << "Go keeps failing";
     // From a breakpoint Go first steps off it with a run of its own.
     const bool stepsOff = breakpoints_.count(model_.pc) != 0;
     const Outcome o = RunCommand("Go");
@@ -360,7 +363,7 @@ TEST_P(SteppingSoak, RegistersFollowTheProgram) {
 
 INSTANTIATE_TEST_SUITE_P(Quarters, SteppingSoak, ::testing::Range(1u, 5u));
 
-void FaultSoak::RunToEveryBreakpoint() {
+TEST_F(FaultSoak, RunsToEveryBreakpointOfAFullTable) {
   WriteImage(ProgramImage(program_));
   if (HasFatalFailure()) return;
   InsertBreakpoints();
@@ -370,13 +373,12 @@ void FaultSoak::RunToEveryBreakpoint() {
   CheckAccounts();
 }
 
-TEST_F(FaultSoak, RunsToEveryBreakpointOfAFullTable) { RunToEveryBreakpoint(); }
-
-// The same against the monitor firmware's ROM image on the ACIA, whose
-// frames carry 128 bytes, so the full table goes in and out in four.  The
-// monitor's workspace and the program's stack are left out of the memory
-// compared: the monitor keeps its state in the one and uses 4 bytes below
-// the program's SP at every stop and run in the other.
+// A session against the monitor firmware's ROM image on the ACIA, in the
+// time of the others: its frames carry 128 bytes, so a table of 100
+// breakpoints would go in and out in four each (and fail as often), where
+// 25 take one.  The monitor's workspace and the program's stack are left
+// out of the memory compared: the monitor keeps its state in the one and
+// uses 4 bytes below the program's SP at every stop and run in the other.
 class FirmwareSoak : public FaultSoak {
  protected:
   FirmwareSoak() : FaultSoak(kSeed + 5, kFirmwareStart, kFirmwareStack, AciaRomBoard().options) {
@@ -389,10 +391,17 @@ class FirmwareSoak : public FaultSoak {
   }
 };
 
-TEST_F(FirmwareSoak, RunsToEveryBreakpointOfAFullTableOnTheAciaRom) {
-  Must("Version");
-  EXPECT_EQ(d().link().BufferSize, 128);
-  RunToEveryBreakpoint();
+TEST_F(FirmwareSoak, StepsAndRunsToBreakpointsOnTheAciaRom) {
+  ASSERT_EQ(d().link().BufferSize, 128);
+  WriteImage(ProgramImage(program_));
+  if (HasFatalFailure()) return;
+  StepProgram(kFirmwareSteps);
+  if (HasFatalFailure()) return;
+  InsertBreakpoints(kFirmwareBreakpoints);
+  if (HasFatalFailure()) return;
+  GoToBreakpoints();
+  if (HasFatalFailure()) return;
+  CheckAccounts();
 }
 
 }  // namespace

@@ -31,8 +31,8 @@ struct Board {
   // --pc, --no-host-stop ...) apply only to it.
   bool BuiltIn() const { return !firmware; }
   // Where the test programs go: page zero under the built-in monitor; under
-  // the firmware in the RAM that every board has outside the monitor's own
-  // (F000h-FEFFh: no mapped window, not the RAM image at F800h's code).
+  // the firmware at F000h, RAM on every board, below the RAM image at F800h
+  // and outside every mapped window.
   std::uint16_t ProgramOrigin() const { return firmware ? 0xF000 : 0x0000; }
   // The firmware's 256 bytes of workspace and stack, and in them the table
   // its RST 08h to 38h jump through (one JP each).
