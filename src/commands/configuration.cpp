@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "commands/command_files.h"
-#include "commands/debugger.h"
+#include "commands/session.h"
 #include "commands/dispatcher.h"
 
 namespace quarx {
@@ -23,12 +23,12 @@ constexpr const char* kConfigurationKeywords[] = {
     "Show",      "CPU",
 };
 
-CommandHandler ConfigurationHandler(const char* keyword, int length) {
+const CommandEntry* ConfigurationCommand(const char* keyword, int length) {
   for (const char* k : kConfigurationKeywords) {
     if (!SameKeyword(k, keyword, length)) continue;
     for (const CommandEntry* table : {ProcessorCommands, MainCommands}) {
       const int index = FindKeyword(k, static_cast<int>(std::strlen(k)), table);
-      if (index >= 0) return table[index].handler;
+      if (index >= 0) return &table[index];
     }
     return nullptr;
   }
@@ -36,20 +36,20 @@ CommandHandler ConfigurationHandler(const char* keyword, int length) {
 }
 
 // Runs one line; false after printing why it failed.
-bool RunConfigurationLine(Debugger& d, const char* line, const std::string& path, std::FILE* out) {
-  char keyword[Debugger::kCommandLength + 1];
+bool RunConfigurationLine(Session& d, const char* line, const std::string& path, std::FILE* out) {
+  char keyword[Session::kCommandLength + 1];
   const char* cursor = line;
   int length = NextToken(cursor, BlankDelimiters, keyword, sizeof keyword);
   if (length == 0) return true;
-  CommandHandler handler = ConfigurationHandler(keyword, length);
-  if (handler == nullptr) {
+  const CommandEntry* command = ConfigurationCommand(keyword, length);
+  if (command == nullptr) {
     std::fprintf(out, "\nUnknown command from %s: >%s<\a", path.c_str(), line);
     return false;
   }
   SkipBlanks(cursor);
-  Status status = handler(d, cursor);
+  Status status = RunCommand(d, *command, cursor);
   if (status != err::kOk) {
-    std::fprintf(out, "\nError %s in command from %s: >%s<\a", ErrorMessage(d, status).c_str(),
+    std::fprintf(out, "\nError %s in command from %s: >%s<\a", ErrorMessage(status).c_str(),
                  path.c_str(), line);
     return false;
   }
@@ -67,7 +67,7 @@ std::string FindProgramFile(const std::string& directory, const char* upperName)
   return "";
 }
 
-bool ReadConfiguration(Debugger& d, const std::string& programDirectory, std::FILE* out) {
+bool ReadConfiguration(Session& d, const std::string& programDirectory, std::FILE* out) {
   std::string path = FindProgramFile("", "QUARX.CFG");
   if (path.empty()) path = FindProgramFile(programDirectory, "QUARX.CFG");
   if (path.empty()) return true;
@@ -75,7 +75,7 @@ bool ReadConfiguration(Debugger& d, const std::string& programDirectory, std::FI
   if (file == nullptr) return true;
   CommandFiles reader;
   reader.Push(file, path);
-  char line[Debugger::kCommandFileLineLength + 1];
+  char line[Session::kCommandFileLineLength + 1];
   bool ok = true;
   while (ok && reader.ReadLine(line, sizeof line)) {
     if (std::string problem = reader.LongLineProblem(line); !problem.empty()) {

@@ -6,12 +6,12 @@
 
 namespace quarx {
 
-class Debugger;
+class Session;
 
 // Reads QUARX.CFG from the current directory, else from the program's
 // directory.  Returns false after printing the failing line's message to
 // out; a missing file is no error.
-bool ReadConfiguration(Debugger& d, const std::string& programDirectory, std::FILE* out);
+bool ReadConfiguration(Session& d, const std::string& programDirectory, std::FILE* out);
 
 // Finds a file the program looks up itself, in either letter case, in a
 // directory ("" for the current one).  Returns the path, or "".

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "commands/command_files.h"
-#include "commands/debugger.h"
+#include "tui/debugger.h"
 #include "tui/startup.h"
 #include "target/register_table.h"
 

@@ -3,13 +3,13 @@
 #include <iterator>
 #include <string>
 
-#include "commands/debugger.h"
+#include "engine/breakpoints.h"
+#include "engine/registers.h"
 #include "target/link.h"
-#include "engine/breakpoints.h"
-#include "engine/breakpoints.h"
+#include "tui/debugger.h"
+#include "tui/register_display.h"
 #include "tui/textwind.h"
 #include "tui/window_system.h"
-#include "engine/registers.h"
 
 namespace quarx {
 namespace {
@@ -22,8 +22,8 @@ constexpr const char* kFlagLetters = "SZ?H?VNC";
 // temporary breakpoints are not in the table).
 int FindBreakpointNumber(Debugger& d, TargetAddress address) {
   const Breakpoints& b = d.breakpoints();
-  const int index = b.FindBreakpoint(address);
-  return index >= 0 ? b.BreakpointTable[index].number : -1;
+  const Result<int> index = b.FindBreakpoint(address);
+  return index ? b.BreakpointTable[*index].number : -1;
 }
 
 // Blanks from the cursor to the end of the window's row, so nothing of a
@@ -51,15 +51,12 @@ void ShowStopReason(Debugger& d, const Registers& r) {
 
 }  // namespace
 
-void Registers::ShowRegisters(TextWindow* window) {
-  Link& link = d_.link();
-  StopState = block[reg::kStopState];
-  CurrentPage = block[reg::kPG];
-  CurrentPC = {CurrentPage, Word(reg::kPC)};
-  if (!link.OffsetMapped(CurrentPC.offset)) CurrentPC.page = 0;
-  if (window == nullptr) return;
-
-  TextWindow& w = *window;
+void DrawRegisters(Debugger& d) {
+  const Link& link = d.link();
+  const Registers& r = d.regs();
+  const RegisterBlock& block = r.block;
+  auto Word = [&r](int offset) { return r.Word(offset); };
+  TextWindow& w = d.RegisterWindow;
   const bool paged = link.MappedLow != link.MappedHigh;
   WindowGoto(w, 0, 0);
   wprintf(w, "%s%s", kHeader, paged ? " PG" : "");
@@ -78,10 +75,10 @@ void Registers::ShowRegisters(TextWindow* window) {
   wprintf(w, " %04X %04X %04X %04X %02X %1X ", Word(reg::kAF2), Word(reg::kBC2), Word(reg::kDE2),
           Word(reg::kHL2), block[reg::kI], block[reg::kIFF] & 0x0F);
   if (paged) wprintf(w, " %02X", block[reg::kPG]);
-  RegisterTextEnd = w.cursorColumn;
+  d.RegisterTextEnd = w.cursorColumn;
   BlankRestOfRow(w);
 
-  ShowStopReason(d_, *this);
+  ShowStopReason(d, r);
 }
 
 }  // namespace quarx

@@ -21,7 +21,7 @@
 #include <cstring>
 #include <thread>
 
-#include "base/break_flag.h"
+#include "base/cancellation.h"
 #include "tui/cp437.h"
 #include "tui/key_sequences.h"
 

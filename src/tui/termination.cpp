@@ -3,13 +3,12 @@
 #include <poll.h>
 #include <signal.h>
 
-#include "commands/debugger.h"
-#include "base/break_flag.h"
+#include "tui/debugger.h"
+#include "base/cancellation.h"
 #include "tui/window_system.h"
 
 namespace quarx {
 
-volatile std::sig_atomic_t TerminateFlag = 0;
 
 namespace {
 

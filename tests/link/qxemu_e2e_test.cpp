@@ -8,7 +8,8 @@
 #include <thread>
 
 #include "commands/dispatcher.h"
-#include "base/break_flag.h"
+#include "../support/status_text.h"
+#include "base/cancellation.h"
 #include "link_fixture.h"
 #include "qxemu_board.h"
 #include "../support/boards.h"
@@ -132,8 +133,7 @@ TEST_F(Qxemu, SetBytesInGroupsOf32AndAShortReplyNamesTheAddress) {
 
   BreakpointRecord three[3] = {{{0, 0x1000}, {0xFF}, 1}, {{0, 0x1001}, {0xFF}, 2},
                                {{0, 0x2000}, {0xFF}, 3}};
-  EXPECT_EQ(link().ExchangeBreakpointBytes(3, three), err::kErrorText);
-  EXPECT_EQ(d->ErrorText, "Byte write of FF failed at 00:2000");
+  EXPECT_EQ(ComposedError(link().ExchangeBreakpointBytes(3, three)), "Byte write of FF failed at 00:2000");
 }
 
 TEST_P(QxemuOnBoards, CorruptRepliesAreTriedThreeTimes) {
@@ -172,9 +172,9 @@ TEST_F(Qxemu, RunShowsConsoleOutputAndStopsAtTheBreakpoint) {
   ASSERT_EQ(link().WriteTargetMemory(kPrintThenStop, sizeof kPrintThenStop, {0, 0x100}), err::kOk);
   Registers& regs = d->regs();
   ASSERT_EQ(link().ReadRegisters(regs.block), err::kOk);
-  ASSERT_EQ(regs.SetPC({0, 0x100}, &d->RegisterWindow), err::kOk);
+  ASSERT_EQ(regs.SetPC({0, 0x100}), err::kOk);
   ASSERT_EQ(link().RunTarget(regs.block), err::kOk);
-  regs.ShowRegisters(&d->RegisterWindow);
+  regs.Changed();
   EXPECT_EQ(regs.StopState, 1);
   EXPECT_EQ(regs.CurrentPC.offset, 0x104);
   EXPECT_NE(Text(d->DataWindow).find("Q"), std::string::npos);
@@ -191,17 +191,19 @@ TEST_P(QxemuOnBoards, CtrlCDuringRunAborts) {
   ASSERT_EQ(link().WriteTargetMemory(kLoop, sizeof kLoop, {0, at}), err::kOk);
   Registers& regs = d->regs();
   ASSERT_EQ(link().ReadRegisters(regs.block), err::kOk);
-  ASSERT_EQ(regs.SetPC({0, at}, &d->RegisterWindow), err::kOk);
+  ASSERT_EQ(regs.SetPC({0, at}), err::kOk);
   link().hooks.InstallBreakHooks();
-  std::thread press([] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // Ctrl-C once the board runs the program: the wait for its stop has
+  // begun, or is about to and finds the press waiting for it.
+  std::thread press([this] {
+    if (!board->WaitForCount("runs")) ADD_FAILURE() << "the board never ran the program";
     kill(getpid(), SIGINT);
   });
   const Status status = link().RunTarget(regs.block);
   press.join();
   link().hooks.RemoveBreakHooks();
   EXPECT_EQ(status, err::kAborted);
-  EXPECT_EQ(d->PendingError, err::kAborted);
+  EXPECT_EQ(d->LeftOver(), err::kAborted);
   EXPECT_TRUE(link().TargetRunning());
 }
 

@@ -19,7 +19,6 @@
 namespace quarx::testing {
 namespace {
 
-using namespace std::chrono_literals;
 using Bytes = std::vector<std::uint8_t>;
 
 // True while this process holds a descriptor on the file.
@@ -128,7 +127,7 @@ TEST_P(HexOnBoards, LoadIntoReadOnlyMemoryStopsAtTheRefusedRecord) {
       EXPECT_EQ(rom, Bytes(8, 0xEE));
     }
     LoadFails(c.text, err::kTargetWriteFailure, Ram(0x100));
-    EXPECT_EQ(ErrorMessage(d(), err::kTargetWriteFailure), "Target write failure");
+    EXPECT_EQ(ErrorMessage(err::kTargetWriteFailure), "Target write failure");
     EXPECT_EQ(Read(c.first, c.firstBytes.size()), c.firstBytes);
     EXPECT_EQ(Read(0x2000, 8), rom);
     EXPECT_EQ(Read(Ram(0x10), 2), Bytes(2, 0));  // the record after it
@@ -183,13 +182,12 @@ TEST_P(HexOnBoards, SaveFromABoardKilledMidwayLeavesTheOldFile) {
   if (IsSkipped()) return;
 
   std::thread killer([this] {
-    for (int i = 0; i < 200 && board->Take().Count("fault.drop") == 0; ++i)
-      std::this_thread::sleep_for(50ms);
+    if (!board->WaitForCount("fault.drop")) ADD_FAILURE() << "the board answered every request";
     board->Stop(SIGKILL);
   });
   const Status status = Run("Save " + out + " 0 FFFF");
   killer.join();
-  EXPECT_EQ(ErrorMessage(d(), status), "Communications error");
+  EXPECT_EQ(ErrorMessage(status), "Communications error");
   EXPECT_FALSE(HeldOpen(out));
   EXPECT_EQ(ReadFile(out), old);
   // (The board leaves its own files; none other holds the name.)

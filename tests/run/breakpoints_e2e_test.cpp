@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/breakpoints.h"
+#include "../support/status_text.h"
 #include "run_fixture.h"
 
 namespace quarx::testing {
@@ -28,10 +29,9 @@ TEST_P(BreakpointsOnBoards, ReadOnlyAddressIsRefused) {
   if (GetParam().firmware && !GetParam().rom) GTEST_SKIP() << "this board has no ROM";
   OpenBoard({"--rom", "0x0100,0x01FF"});
   const std::vector<std::uint8_t> before = Read(0x0110, 1);
-  EXPECT_EQ(Run("B 110"), err::kErrorText);
   char instruction[4];
   std::snprintf(instruction, sizeof instruction, "%02X", d().link().BreakpointBytes[0]);
-  EXPECT_EQ(d().ErrorText, "Byte write of " + std::string(instruction) + " failed at 00:0110");
+  EXPECT_EQ(ComposedError(Run("B 110")), "Byte write of " + std::string(instruction) + " failed at 00:0110");
   EXPECT_EQ(d().breakpoints().BreakpointCount, 0);
   EXPECT_EQ(Read(0x0110, 1), before);
 }
@@ -45,8 +45,7 @@ TEST_F(BoardBreakpointsTest, PartialWriteIsTakenBack) {
   OpenBoard({"--breakpoint", "CD3800", "--rom", std::to_string(rom) + "," + std::to_string(rom)});
   const std::uint16_t at = rom - 2;
   const auto before = Read(at, 3);
-  EXPECT_EQ(Run("B " + Hex(at)), err::kErrorText);
-  EXPECT_EQ(d().ErrorText, "Byte write of 00 failed at 00:" + Hex(rom));
+  EXPECT_EQ(ComposedError(Run("B " + Hex(at))), "Byte write of 00 failed at 00:" + Hex(rom));
   EXPECT_EQ(Read(at, 3), before);
   EXPECT_EQ(d().breakpoints().BreakpointCount, 0);
 }

@@ -16,7 +16,7 @@
 
 #include "../exit_paths/qxemu_process.h"
 #include "../support/boards.h"
-#include "commands/debugger.h"
+#include "tui/debugger.h"
 #include "commands/dispatcher.h"
 #include "tui/layout.h"
 #include "target/link.h"
@@ -92,7 +92,7 @@ class LostBreakpointReply : public ::testing::TestWithParam<Board> {
     return text;
   }
   Status Run(const std::string& line) {
-    debugger->PendingError = err::kOk;
+    debugger->BeginCommand();
     return ExecuteCommand(*debugger, line.c_str());
   }
   // The program's bytes as the board holds them.
@@ -146,7 +146,7 @@ TEST_P(LostBreakpointReplyMore, MemoryIsAsItWasAfterEveryCommand) {
       const Status status = Run(c.command);
       if (status != err::kOk) {
         ++failed;
-        const std::string message = ErrorMessage(*debugger, status);
+        const std::string message = ErrorMessage(status);
         EXPECT_TRUE(message == "No response from target" || message == "Bad response from target")
             << message;
       }

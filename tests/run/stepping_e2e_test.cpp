@@ -6,7 +6,8 @@
 #include <chrono>
 #include <thread>
 
-#include "base/break_flag.h"
+#include "base/cancellation.h"
+#include "../support/status_text.h"
 #include "target/link.h"
 #include "engine/breakpoints.h"
 #include "engine/run_control.h"
@@ -140,7 +141,7 @@ class CtrlCDuringRun {
  public:
   explicit CtrlCDuringRun(QxemuProcess& board)
       : thread_([&board] {
-          while (board.Take().Count("runs") == 0) std::this_thread::yield();
+          if (!board.WaitForCount("runs")) ADD_FAILURE() << "the board never ran the program";
           BreakFlag = 1;
         }) {}
   ~CtrlCDuringRun() {
@@ -214,8 +215,7 @@ TEST_P(NoStopRequestTest, StepBytesLeftByAnAbortedRunGoBackWhenTheTargetAnswers)
   const long requests = board->Take().Count("exchanges");
   console->PushKey(key::kEsc);
   std::uint8_t byte = 0;
-  EXPECT_EQ(d().link().ReadTargetMemory(&byte, 1, {0, At("after_hang")}), err::kErrorText);
-  EXPECT_EQ(d().ErrorText, "Target still running: stop it with its NMI or reset button");
+  EXPECT_EQ(ComposedError(d().link().ReadTargetMemory(&byte, 1, {0, At("after_hang")})), "Target still running: stop it with its NMI or reset button");
   EXPECT_EQ(board->Take().Count("exchanges"), requests);
   // Only the stop request the monitor did not know; qxemu reads it on the
   // firmware's line as a frame, none of the requests it counts.
@@ -225,7 +225,7 @@ TEST_P(NoStopRequestTest, StepBytesLeftByAnAbortedRunGoBackWhenTheTargetAnswers)
   EXPECT_EQ(d().run().StepBytesLeft(), 1);
 
   board->Signal(SIGUSR1);  // the board stops (NMI) and sends its stop frame
-  while (board->Take().Count("stop.02") == 0) std::this_thread::yield();
+  ASSERT_TRUE(board->WaitForCount("stop.02"));
   EXPECT_EQ(Read(At("after_hang"), 1)[0], 0x00);
   EXPECT_EQ(d().run().StepBytesLeft(), 0);
   EXPECT_FALSE(d().link().RecoveryArmed());
@@ -248,7 +248,7 @@ TEST_P(NoStopRequestTest, TableLeftByAnAbortedGoComesOutWhenTheTargetAnswers) {
   EXPECT_TRUE(d().breakpoints().BreakpointsPlanted);
 
   board->Signal(SIGUSR1);
-  while (board->Take().Count("stop.02") == 0) std::this_thread::yield();
+  ASSERT_TRUE(board->WaitForCount("stop.02"));
   ASSERT_EQ(Run("Edit " + Hex(At("after_hang")) + " 5A"), err::kOk);
   EXPECT_FALSE(d().breakpoints().BreakpointsPlanted);
   EXPECT_EQ(Read(At("after_hang"), 1)[0], 0x5A);
