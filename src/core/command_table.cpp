@@ -1,8 +1,8 @@
 // The main command table: every keyword and alias with its handler, in
 // alphabetical order.  Keywords are matched whole, ignoring case.  The
 // commands whose arguments may be long (names of files and symbols, file
-// masks, comments and texts) take command-file lines of any length the
-// command buffer holds.
+// masks, comments and texts, the bytes Expect compares) take command-file
+// lines of any length the command buffer holds.
 #include "core/commands.h"
 
 namespace quarx {
@@ -38,6 +38,7 @@ const CommandEntry MainCommands[] = {
     {"E", CmdEdit},
     {"Echo", CmdEcho, kTakesLongLine},
     {"Edit", CmdEdit},
+    {"Expect", CmdExpect, kTakesLongLine},
     {"F", CmdFind},
     {"FILE", CmdFile, kTakesLongLine},
     {"Fill", CmdFill},

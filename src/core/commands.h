@@ -80,6 +80,9 @@ Status CmdIn(Debugger& d, const char* args);
 Status CmdOut(Debugger& d, const char* args);
 Status CmdRegister(Debugger& d, const char* args);
 
+// Checks of the target's state by a command file.
+Status CmdExpect(Debugger& d, const char* args);
+
 // Breakpoints, running and stepping, the execution trace.
 Status CmdBreak(Debugger& d, const char* args);
 Status CmdGo(Debugger& d, const char* args);
