@@ -6,11 +6,11 @@
 #include <memory>
 #include <string>
 
-#include "core/debugger.h"
-#include "core/dispatcher.h"
-#include "core/layout.h"
-#include "link/link.h"
-#include "ui/memory_console.h"
+#include "commands/debugger.h"
+#include "commands/dispatcher.h"
+#include "tui/layout.h"
+#include "target/link.h"
+#include "tui/memory_console.h"
 
 int main(int argc, char** argv) {
   using namespace quarx;

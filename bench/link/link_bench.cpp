@@ -16,11 +16,11 @@
 #include <memory>
 #include <stdexcept>
 
-#include "core/debugger.h"
-#include "core/layout.h"
-#include "link/link.h"
+#include "commands/debugger.h"
+#include "tui/layout.h"
+#include "target/link.h"
 #include "qxemu_board.h"
-#include "ui/memory_console.h"
+#include "tui/memory_console.h"
 
 namespace quarx {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "link/target_address.h"
+#include "base/target_address.h"
 
 namespace quarx {
 

@@ -11,12 +11,12 @@
 #include <memory>
 #include <string>
 
-#include "core/debugger.h"
-#include "core/dispatcher.h"
-#include "core/layout.h"
-#include "core/startup.h"
-#include "expr/symbol_table.h"
-#include "ui/memory_console.h"
+#include "commands/debugger.h"
+#include "commands/dispatcher.h"
+#include "tui/layout.h"
+#include "tui/startup.h"
+#include "engine/symbol_table.h"
+#include "tui/memory_console.h"
 
 namespace {
 

@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "core/debugger.h"
-#include "expr/nexpr.h"
-#include "expr/symbol_commands.h"
-#include "expr/symbol_table.h"
+#include "commands/debugger.h"
+#include "engine/nexpr.h"
+#include "commands/symbol_commands.h"
+#include "engine/symbol_table.h"
 #include "linear_symbol_table.h"
-#include "ui/memory_console.h"
+#include "tui/memory_console.h"
 
 namespace quarx {
 namespace {

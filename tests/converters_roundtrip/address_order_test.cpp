@@ -11,7 +11,7 @@
 
 #include "../core/test_debugger.h"
 #include "command_writer.h"
-#include "expr/symbol_table.h"
+#include "engine/symbol_table.h"
 
 namespace quarx {
 namespace {

@@ -17,11 +17,11 @@
 
 #include "../core/test_debugger.h"
 #include "../support/played_commands.h"
-#include "expr/symbol_table.h"
-#include "source/source_files.h"
-#include "link/link.h"
+#include "engine/symbol_table.h"
+#include "engine/source_files.h"
+#include "target/link.h"
 #include "tool_oracles.h"
-#include "z80/disassembler.h"
+#include "engine/disassembler.h"
 
 namespace quarx {
 namespace {

@@ -3,15 +3,15 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/command_files.h"
-#include "core/debugger.h"
-#include "expr/symbol_table.h"
-#include "source/source_files.h"
-#include "core/startup.h"
-#include "link/break_flag.h"
-#include "link/link.h"
+#include "commands/command_files.h"
+#include "commands/debugger.h"
+#include "engine/symbol_table.h"
+#include "engine/source_files.h"
+#include "tui/startup.h"
+#include "base/break_flag.h"
+#include "target/link.h"
 #include "test_debugger.h"
-#include "ui/keys.h"
+#include "tui/keys.h"
 
 namespace quarx {
 namespace {

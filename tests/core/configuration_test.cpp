@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/configuration.h"
-#include "expr/symbol_table.h"
-#include "z80/disassembler.h"
+#include "commands/configuration.h"
+#include "engine/symbol_table.h"
+#include "engine/disassembler.h"
 #include "test_debugger.h"
 
 namespace quarx {

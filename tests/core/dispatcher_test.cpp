@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "core/dispatcher.h"
+#include "commands/dispatcher.h"
 #include "test_debugger.h"
 
 namespace quarx {

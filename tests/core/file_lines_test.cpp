@@ -1,5 +1,5 @@
 // The line reader of Load, Play and the configuration file.
-#include "core/file_lines.h"
+#include "base/file_lines.h"
 
 #include <gtest/gtest.h>
 

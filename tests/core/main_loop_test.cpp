@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <fstream>
 
-#include "core/startup.h"
-#include "link/link.h"
+#include "tui/startup.h"
+#include "target/link.h"
 #include "test_debugger.h"
-#include "ui/keys.h"
+#include "tui/keys.h"
 
 namespace quarx {
 namespace {

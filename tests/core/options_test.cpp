@@ -4,8 +4,8 @@
 #include <fstream>
 #include <vector>
 
-#include "core/command_files.h"
-#include "core/startup.h"
+#include "commands/command_files.h"
+#include "tui/startup.h"
 #include "test_debugger.h"
 
 namespace quarx {

@@ -1,6 +1,6 @@
 // Files written in place of existing ones: the old file stays until the new
 // one is settled, and a write that fails before that leaves it as it was.
-#include "core/replacing_file.h"
+#include "base/replacing_file.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -13,11 +13,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/dispatcher.h"
-#include "core/command_files.h"
-#include "link/link.h"
-#include "memory/capture.h"
-#include "run/trace.h"
+#include "commands/dispatcher.h"
+#include "commands/command_files.h"
+#include "target/link.h"
+#include "engine/capture.h"
+#include "engine/trace.h"
 #include "test_debugger.h"
 
 namespace quarx {

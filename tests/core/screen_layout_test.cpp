@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "core/dispatcher.h"
-#include "core/startup.h"
-#include "link/link.h"
-#include "memory/watches.h"
-#include "source/viewer.h"
+#include "commands/dispatcher.h"
+#include "tui/startup.h"
+#include "target/link.h"
+#include "engine/watches.h"
+#include "tui/viewer.h"
 #include "test_debugger.h"
-#include "z80/registers.h"
+#include "engine/registers.h"
 
 namespace quarx {
 namespace {

@@ -1,7 +1,7 @@
 // Long commands stop between blocks when the terminal hangs up, although
 // they read no keys and no signal comes: the debugger's console input is a
 // real pty whose master side closes under it.
-#include "core/termination.h"
+#include "tui/termination.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -5,11 +5,11 @@
 #include <memory>
 #include <string>
 
-#include "core/debugger.h"
-#include "core/dispatcher.h"
-#include "core/layout.h"
-#include "ui/memory_console.h"
-#include "ui/window_system.h"
+#include "commands/debugger.h"
+#include "commands/dispatcher.h"
+#include "tui/layout.h"
+#include "tui/memory_console.h"
+#include "tui/window_system.h"
 
 namespace quarx::testing {
 

@@ -18,11 +18,11 @@
 #include "../core/test_debugger.h"
 #include "../exit_paths/qxemu_process.h"
 #include "../support/played_commands.h"
-#include "core/layout.h"
-#include "link/link.h"
-#include "source/viewer_rows.h"
+#include "tui/layout.h"
+#include "target/link.h"
+#include "tui/viewer_rows.h"
 #include "tool_oracles.h"
-#include "z80/registers.h"
+#include "engine/registers.h"
 
 namespace quarx::testing {
 namespace {

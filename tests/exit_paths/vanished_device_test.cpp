@@ -16,14 +16,14 @@
 #include <string>
 #include <thread>
 
-#include "core/debugger.h"
-#include "core/dispatcher.h"
-#include "core/layout.h"
+#include "commands/debugger.h"
+#include "commands/dispatcher.h"
+#include "tui/layout.h"
 #include "exit_paths/qxemu_process.h"
-#include "link/break_flag.h"
-#include "link/link.h"
-#include "ui/memory_console.h"
-#include "ui/window_system.h"
+#include "base/break_flag.h"
+#include "target/link.h"
+#include "tui/memory_console.h"
+#include "tui/window_system.h"
 
 namespace quarx::testing {
 namespace {

@@ -6,13 +6,13 @@
 
 #include <string>
 
-#include "core/debugger.h"
-#include "expr/nexpr.h"
-#include "expr/symbol_commands.h"
-#include "expr/symbol_table.h"
-#include "link/link.h"
+#include "commands/debugger.h"
+#include "engine/nexpr.h"
+#include "commands/symbol_commands.h"
+#include "engine/symbol_table.h"
+#include "target/link.h"
 #include "test_debugger.h"
-#include "z80/registers.h"
+#include "engine/registers.h"
 
 namespace quarx::testing {
 

@@ -1,4 +1,4 @@
-#include "expr/name_index.h"
+#include "engine/name_index.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/allocator.h"
-#include "core/name_pool.h"
+#include "base/allocator.h"
+#include "base/name_pool.h"
 
 namespace quarx {
 namespace {

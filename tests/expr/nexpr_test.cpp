@@ -1,9 +1,9 @@
-#include "expr/nexpr.h"
+#include "engine/nexpr.h"
 
 #include <string>
 
 #include "expr_fixture.h"
-#include "z80/register_table.h"
+#include "target/register_table.h"
 
 namespace quarx::testing {
 namespace {

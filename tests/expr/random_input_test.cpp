@@ -3,9 +3,9 @@
 #include <random>
 #include <string>
 
-#include "core/dispatcher.h"
+#include "commands/dispatcher.h"
 #include "expr_fixture.h"
-#include "ui/keys.h"
+#include "tui/keys.h"
 
 namespace quarx::testing {
 namespace {

@@ -1,8 +1,8 @@
 #include <string>
 
-#include "core/allocator.h"
-#include "core/dispatcher.h"
-#include "ui/keys.h"
+#include "base/allocator.h"
+#include "commands/dispatcher.h"
+#include "tui/keys.h"
 #include "expr_fixture.h"
 
 namespace quarx::testing {

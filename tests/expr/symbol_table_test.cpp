@@ -1,12 +1,12 @@
-#include "expr/symbol_table.h"
+#include "engine/symbol_table.h"
 
 #include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "core/allocator.h"
-#include "core/dispatcher.h"
+#include "base/allocator.h"
+#include "commands/dispatcher.h"
 #include "expr_fixture.h"
 #include "linear_symbol_table.h"
 

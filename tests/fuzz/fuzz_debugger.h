@@ -5,13 +5,13 @@
 
 #include <memory>
 
-#include "core/debugger.h"
-#include "core/dispatcher.h"
-#include "core/layout.h"
+#include "commands/debugger.h"
+#include "commands/dispatcher.h"
+#include "tui/layout.h"
 #include "fuzz_scratch.h"
-#include "link/link.h"
-#include "ui/memory_console.h"
-#include "ui/window_system.h"
+#include "target/link.h"
+#include "tui/memory_console.h"
+#include "tui/window_system.h"
 
 namespace quarx::fuzz {
 

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include "core/dispatcher.h"
-#include "z80/disassembler.h"
+#include "commands/dispatcher.h"
+#include "engine/disassembler.h"
 #include "link_fixture.h"
 
 namespace quarx::test {

@@ -12,13 +12,13 @@
 #include <thread>
 #include <vector>
 
-#include "core/debugger.h"
-#include "core/layout.h"
-#include "link/link.h"
-#include "link/serial_port.h"
-#include "link/serial_transport.h"
-#include "ui/memory_console.h"
-#include "ui/window_system.h"
+#include "commands/debugger.h"
+#include "tui/layout.h"
+#include "target/link.h"
+#include "target/serial_port.h"
+#include "target/serial_transport.h"
+#include "tui/memory_console.h"
+#include "tui/window_system.h"
 
 namespace quarx::test {
 

@@ -7,13 +7,13 @@
 #include <sstream>
 #include <thread>
 
-#include "link/break_flag.h"
-#include "link/requests.h"
-#include "core/dispatcher.h"
-#include "run/run_control.h"
-#include "z80/registers.h"
+#include "base/break_flag.h"
+#include "target/requests.h"
+#include "commands/dispatcher.h"
+#include "engine/run_control.h"
+#include "engine/registers.h"
 #include "link_fixture.h"
-#include "ui/keys.h"
+#include "tui/keys.h"
 
 namespace quarx::test {
 namespace {

@@ -7,11 +7,11 @@
 #include <fstream>
 #include <thread>
 
-#include "core/dispatcher.h"
-#include "link/break_flag.h"
+#include "commands/dispatcher.h"
+#include "base/break_flag.h"
 #include "link_fixture.h"
 #include "qxemu_board.h"
-#include "z80/registers.h"
+#include "engine/registers.h"
 
 namespace quarx::test {
 namespace {

@@ -8,8 +8,8 @@
 
 #include <string>
 
-#include "link/break_hooks.h"
-#include "link/serial_termios.h"
+#include "base/break_hooks.h"
+#include "target/serial_termios.h"
 
 namespace quarx {
 namespace {

@@ -1,10 +1,10 @@
 // Port 0: the memory-only target, reached through the same link operations.
 #include <gtest/gtest.h>
 
-#include "core/dispatcher.h"
+#include "commands/dispatcher.h"
 #include "link_fixture.h"
-#include "z80/disassembler.h"
-#include "z80/registers.h"
+#include "engine/disassembler.h"
+#include "engine/registers.h"
 
 namespace quarx::test {
 namespace {

@@ -1,9 +1,9 @@
 // Capture and CaptureSpec: one capture file at a time, closed complete.
 #include <gtest/gtest.h>
 
-#include "memory/capture.h"
+#include "engine/capture.h"
 #include "memory_fixture.h"
-#include "ui/keys.h"
+#include "tui/keys.h"
 
 namespace quarx::testing {
 namespace {

@@ -11,9 +11,9 @@
 #include <random>
 #include <thread>
 
-#include "memory/hex_records.h"
+#include "engine/hex_records.h"
 #include "memory_fixture.h"
-#include "z80/registers.h"
+#include "engine/registers.h"
 
 namespace quarx::testing {
 namespace {

@@ -7,11 +7,11 @@
 #include <fstream>
 #include <random>
 
-#include "expr/nexpr.h"
+#include "engine/nexpr.h"
 #include "memory_fixture.h"
-#include "ui/keys.h"
-#include "source/viewer_rows.h"
-#include "z80/registers.h"
+#include "tui/keys.h"
+#include "tui/viewer_rows.h"
+#include "engine/registers.h"
 
 namespace quarx::testing {
 namespace {

@@ -1,5 +1,5 @@
 // The hex record decoder and record writer.
-#include "memory/hex_records.h"
+#include "engine/hex_records.h"
 
 #include <gtest/gtest.h>
 

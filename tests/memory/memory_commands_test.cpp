@@ -4,9 +4,9 @@
 
 #include <numeric>
 
-#include "memory/capture.h"
+#include "engine/capture.h"
 #include "memory_fixture.h"
-#include "ui/keys.h"
+#include "tui/keys.h"
 
 namespace quarx::testing {
 namespace {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "../support/debugger_test.h"
-#include "memory/memory_commands.h"
-#include "ui/window_system.h"
+#include "commands/memory_commands.h"
+#include "tui/window_system.h"
 
 namespace quarx::testing {
 

@@ -4,14 +4,14 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "core/dialogs.h"
-#include "core/dispatcher.h"
-#include "core/menus.h"
-#include "expr/symbol_table.h"
-#include "link/link.h"
-#include "memory/watches.h"
+#include "tui/dialogs.h"
+#include "commands/dispatcher.h"
+#include "tui/menus.h"
+#include "engine/symbol_table.h"
+#include "target/link.h"
+#include "engine/watches.h"
 #include "menu_fixture.h"
-#include "run/breakpoints.h"
+#include "engine/breakpoints.h"
 
 namespace quarx::testing {
 namespace {

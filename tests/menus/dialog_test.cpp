@@ -5,8 +5,8 @@
 #include <cstring>
 #include <fstream>
 
-#include "core/menus.h"
-#include "core/prompts.h"
+#include "tui/menus.h"
+#include "tui/prompts.h"
 #include "menu_fixture.h"
 
 namespace quarx::testing {

@@ -3,8 +3,8 @@
 // jumps there, the thumb landing on the clicked row.
 #include <string>
 
-#include "core/menus.h"
-#include "core/prompts.h"
+#include "tui/menus.h"
+#include "tui/prompts.h"
 #include "menu_fixture.h"
 
 namespace quarx::testing {

@@ -3,15 +3,15 @@
 
 #include <unistd.h>
 
-#include "core/command_files.h"
-#include "core/function_keys.h"
-#include "core/dispatcher.h"
-#include "core/startup.h"
+#include "commands/command_files.h"
+#include "tui/function_keys.h"
+#include "commands/dispatcher.h"
+#include "tui/startup.h"
 #include "menu_fixture.h"
-#include "run/trace.h"
-#include "source/viewer.h"
-#include "ui/textmenu.h"
-#include "z80/disassembler.h"
+#include "engine/trace.h"
+#include "tui/viewer.h"
+#include "tui/textmenu.h"
+#include "engine/disassembler.h"
 
 namespace quarx::testing {
 namespace {

@@ -11,11 +11,11 @@
 #include <utility>
 #include <vector>
 
-#include "core/debugger.h"
-#include "core/layout.h"
-#include "ui/keys.h"
-#include "ui/memory_console.h"
-#include "ui/window_system.h"
+#include "commands/debugger.h"
+#include "tui/layout.h"
+#include "tui/keys.h"
+#include "tui/memory_console.h"
+#include "tui/window_system.h"
 
 namespace quarx::testing {
 

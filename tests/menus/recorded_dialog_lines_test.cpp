@@ -7,13 +7,13 @@
 #include <fstream>
 #include <iterator>
 
-#include "core/dialogs.h"
-#include "core/dispatcher.h"
-#include "core/startup.h"
-#include "expr/symbol_table.h"
-#include "link/link.h"
+#include "tui/dialogs.h"
+#include "commands/dispatcher.h"
+#include "tui/startup.h"
+#include "engine/symbol_table.h"
+#include "target/link.h"
 #include "menu_fixture.h"
-#include "run/breakpoints.h"
+#include "engine/breakpoints.h"
 
 namespace quarx::testing {
 namespace {

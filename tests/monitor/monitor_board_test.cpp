@@ -19,9 +19,9 @@
 
 #include "core/test_debugger.h"
 #include "exit_paths/qxemu_process.h"
-#include "link/break_flag.h"
-#include "link/link.h"
-#include "z80/registers.h"
+#include "base/break_flag.h"
+#include "target/link.h"
+#include "engine/registers.h"
 
 namespace quarx::testing {
 namespace {

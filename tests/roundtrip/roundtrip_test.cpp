@@ -7,9 +7,9 @@
 
 #include "../core/test_debugger.h"
 #include "../support/played_commands.h"
-#include "expr/nexpr.h"
-#include "expr/symbol_table.h"
-#include "source/source_files.h"
+#include "engine/nexpr.h"
+#include "engine/symbol_table.h"
+#include "engine/source_files.h"
 
 namespace quarx {
 namespace {

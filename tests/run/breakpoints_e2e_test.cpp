@@ -3,7 +3,7 @@
 // taken back byte for byte.
 #include <gtest/gtest.h>
 
-#include "run/breakpoints.h"
+#include "engine/breakpoints.h"
 #include "run_fixture.h"
 
 namespace quarx::testing {

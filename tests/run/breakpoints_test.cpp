@@ -3,11 +3,11 @@
 // in disassembly lines.
 #include <gtest/gtest.h>
 
-#include "run/breakpoints.h"
+#include "engine/breakpoints.h"
 #include "run_fixture.h"
-#include "source/viewer_rows.h"
-#include "ui/keys.h"
-#include "z80/disassembler.h"
+#include "tui/viewer_rows.h"
+#include "tui/keys.h"
+#include "engine/disassembler.h"
 
 namespace quarx::testing {
 namespace {

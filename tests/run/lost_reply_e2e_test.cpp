@@ -15,13 +15,13 @@
 #include <vector>
 
 #include "../exit_paths/qxemu_process.h"
-#include "core/debugger.h"
-#include "core/dispatcher.h"
-#include "core/layout.h"
-#include "link/link.h"
-#include "run/breakpoints.h"
-#include "ui/memory_console.h"
-#include "z80/registers.h"
+#include "commands/debugger.h"
+#include "commands/dispatcher.h"
+#include "tui/layout.h"
+#include "target/link.h"
+#include "engine/breakpoints.h"
+#include "tui/memory_console.h"
+#include "engine/registers.h"
 
 namespace quarx::testing {
 namespace {

@@ -3,9 +3,9 @@
 // register the board then holds.
 #include <gtest/gtest.h>
 
-#include "core/startup.h"
+#include "tui/startup.h"
 #include "run_fixture.h"
-#include "z80/registers.h"
+#include "engine/registers.h"
 
 namespace quarx::testing {
 namespace {

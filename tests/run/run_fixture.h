@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "../support/debugger_test.h"
-#include "memory/watches.h"
-#include "ui/window_system.h"
-#include "z80/registers.h"
+#include "engine/watches.h"
+#include "tui/window_system.h"
+#include "engine/registers.h"
 
 namespace quarx::testing {
 

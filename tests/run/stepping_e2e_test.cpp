@@ -6,13 +6,13 @@
 #include <chrono>
 #include <thread>
 
-#include "link/break_flag.h"
-#include "link/link.h"
-#include "run/breakpoints.h"
-#include "run/run_control.h"
+#include "base/break_flag.h"
+#include "target/link.h"
+#include "engine/breakpoints.h"
+#include "engine/run_control.h"
 #include "run_fixture.h"
-#include "ui/keys.h"
-#include "z80/disassembler.h"
+#include "tui/keys.h"
+#include "engine/disassembler.h"
 
 namespace quarx::testing {
 namespace {

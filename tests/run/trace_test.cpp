@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "memory/watches.h"
-#include "run/trace.h"
+#include "engine/watches.h"
+#include "engine/trace.h"
 #include "run_fixture.h"
-#include "ui/keys.h"
+#include "tui/keys.h"
 
 namespace quarx::testing {
 namespace {

@@ -7,8 +7,8 @@
 #include <sstream>
 #include <tuple>
 
-#include "core/startup.h"
-#include "memory/watches.h"
+#include "tui/startup.h"
+#include "engine/watches.h"
 #include "run_fixture.h"
 
 namespace quarx::testing {

@@ -3,8 +3,8 @@
 // trace when the watch layout changes.
 #include <gtest/gtest.h>
 
-#include "memory/watches.h"
-#include "run/trace.h"
+#include "engine/watches.h"
+#include "engine/trace.h"
 #include "run_fixture.h"
 
 namespace quarx::testing {

@@ -1,8 +1,8 @@
 // In, Out, Register and Disassemble as command lines, and the register
 // window click selection.
-#include "run/register_click.h"
+#include "tui/register_click.h"
 #include "run_fixture.h"
-#include "ui/keys.h"
+#include "tui/keys.h"
 
 namespace quarx::testing {
 namespace {

@@ -1,7 +1,7 @@
 // Disassembly lines in the viewer window and the capture file, and the
 // Disassemble command's paging.
-#include "expr/nexpr.h"
-#include "memory/capture.h"
+#include "engine/nexpr.h"
+#include "engine/capture.h"
 #include "run_fixture.h"
 
 namespace quarx::testing {

@@ -8,9 +8,9 @@
 #include <map>
 #include <vector>
 
-#include "link/requests.h"
-#include "link/transport.h"
-#include "z80/register_table.h"
+#include "target/requests.h"
+#include "target/transport.h"
+#include "target/register_table.h"
 
 namespace quarx::testing {
 

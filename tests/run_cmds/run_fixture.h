@@ -9,18 +9,18 @@
 #include <memory>
 #include <string>
 
-#include "core/debugger.h"
-#include "core/dispatcher.h"
-#include "core/layout.h"
-#include "expr/symbol_table.h"
+#include "commands/debugger.h"
+#include "commands/dispatcher.h"
+#include "tui/layout.h"
+#include "engine/symbol_table.h"
 #include "fake_board.h"
-#include "link/break_flag.h"
-#include "link/link.h"
-#include "source/viewer_rows.h"
-#include "ui/memory_console.h"
-#include "ui/window_system.h"
-#include "z80/disassembler.h"
-#include "z80/registers.h"
+#include "base/break_flag.h"
+#include "target/link.h"
+#include "tui/viewer_rows.h"
+#include "tui/memory_console.h"
+#include "tui/window_system.h"
+#include "engine/disassembler.h"
+#include "engine/registers.h"
 
 namespace quarx::testing {
 

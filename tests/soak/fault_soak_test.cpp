@@ -24,16 +24,16 @@
 #include <string>
 #include <vector>
 
-#include "core/dispatcher.h"
-#include "link/requests.h"
-#include "run/breakpoints.h"
+#include "commands/dispatcher.h"
+#include "target/requests.h"
+#include "engine/breakpoints.h"
 #include "soak/read_back.h"
 #include "soak/soak_accounts.h"
 #include "soak/soak_image.h"
 #include "soak/soak_program.h"
 #include "soak/soak_session.h"
-#include "z80/register_table.h"
-#include "z80/registers.h"
+#include "target/register_table.h"
+#include "engine/registers.h"
 
 namespace quarx::testing {
 namespace {

@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
-#include "core/debugger.h"
-#include "link/frame.h"
-#include "ui/textwind.h"
-#include "ui/window_system.h"
+#include "commands/debugger.h"
+#include "target/frame.h"
+#include "tui/textwind.h"
+#include "tui/window_system.h"
 
 namespace quarx::testing {
 

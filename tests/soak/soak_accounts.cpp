@@ -1,7 +1,7 @@
 #include "soak/soak_accounts.h"
 
-#include "core/dispatcher.h"
-#include "link/requests.h"
+#include "commands/dispatcher.h"
+#include "target/requests.h"
 
 namespace quarx::testing {
 namespace {

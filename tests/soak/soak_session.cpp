@@ -4,14 +4,14 @@
 #include <fstream>
 #include <iterator>
 
-#include "core/dispatcher.h"
-#include "core/layout.h"
-#include "link/link.h"
-#include "link/serial_termios.h"
-#include "link/serial_transport.h"
-#include "memory/capture.h"
+#include "commands/dispatcher.h"
+#include "tui/layout.h"
+#include "target/link.h"
+#include "target/serial_termios.h"
+#include "target/serial_transport.h"
+#include "engine/capture.h"
 #include "soak/read_back.h"
-#include "ui/window_system.h"
+#include "tui/window_system.h"
 
 namespace quarx::testing {
 

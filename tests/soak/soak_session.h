@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "core/debugger.h"
+#include "commands/debugger.h"
 #include "exit_paths/qxemu_process.h"
 #include "soak/fault_plan.h"
 #include "soak/observed_port.h"
-#include "ui/memory_console.h"
+#include "tui/memory_console.h"
 
 namespace quarx::testing {
 

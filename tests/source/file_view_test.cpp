@@ -3,8 +3,8 @@
 #include <random>
 #include <string>
 
-#include "run/breakpoints.h"
-#include "ui/keys.h"
+#include "engine/breakpoints.h"
+#include "tui/keys.h"
 #include "viewer_fixture.h"
 
 namespace quarx::testing {

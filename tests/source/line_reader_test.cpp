@@ -1,5 +1,5 @@
 // The viewer's line reader over files of any shape.
-#include "source/line_reader.h"
+#include "engine/line_reader.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "../exit_paths/qxemu_process.h"
-#include "core/layout.h"
+#include "tui/layout.h"
 #include "viewer_fixture.h"
 
 namespace quarx::testing {

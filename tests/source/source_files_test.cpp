@@ -1,6 +1,6 @@
 // FILE, LINE and NoFiles, and the lookups of the line table.
-#include "core/allocator.h"
-#include "source/line_table.h"
+#include "base/allocator.h"
+#include "engine/line_table.h"
 #include "viewer_fixture.h"
 
 namespace quarx::testing {

@@ -12,16 +12,16 @@
 #include <string>
 #include <vector>
 
-#include "core/debugger.h"
-#include "core/dispatcher.h"
-#include "core/layout.h"
-#include "link/link.h"
-#include "source/source_files.h"
-#include "source/viewer.h"
-#include "source/viewer_rows.h"
-#include "ui/memory_console.h"
-#include "ui/window_system.h"
-#include "z80/registers.h"
+#include "commands/debugger.h"
+#include "commands/dispatcher.h"
+#include "tui/layout.h"
+#include "target/link.h"
+#include "engine/source_files.h"
+#include "tui/viewer.h"
+#include "tui/viewer_rows.h"
+#include "tui/memory_console.h"
+#include "tui/window_system.h"
+#include "engine/registers.h"
 
 namespace quarx::testing {
 

@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "../exit_paths/qxemu_process.h"
-#include "core/debugger.h"
-#include "core/dispatcher.h"
-#include "core/layout.h"
-#include "link/break_flag.h"
-#include "link/link.h"
-#include "ui/memory_console.h"
+#include "commands/debugger.h"
+#include "commands/dispatcher.h"
+#include "tui/layout.h"
+#include "base/break_flag.h"
+#include "target/link.h"
+#include "tui/memory_console.h"
 
 namespace quarx::testing {
 

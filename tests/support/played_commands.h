@@ -8,7 +8,7 @@
 #include <string>
 
 #include "../core/test_debugger.h"
-#include "core/startup.h"
+#include "tui/startup.h"
 
 namespace quarx::testing {
 

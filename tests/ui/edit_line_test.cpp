@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/keys.h"
+#include "tui/keys.h"
 #include "ui_fixture.h"
 
 namespace quarx {

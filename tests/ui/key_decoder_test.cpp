@@ -1,11 +1,11 @@
-#include "ui/key_decoder.h"
+#include "tui/key_decoder.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "ui/keys.h"
+#include "tui/keys.h"
 
 namespace quarx {
 namespace {

@@ -5,10 +5,10 @@
 #include <memory>
 #include <string>
 
-#include "ui/keys.h"
-#include "ui/terminal_console.h"
-#include "ui/textwind.h"
-#include "ui/window_system.h"
+#include "tui/keys.h"
+#include "tui/terminal_console.h"
+#include "tui/textwind.h"
+#include "tui/window_system.h"
 
 using namespace quarx;
 

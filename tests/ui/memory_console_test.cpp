@@ -1,10 +1,10 @@
-#include "ui/memory_console.h"
+#include "tui/memory_console.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "ui/window_system.h"
+#include "tui/window_system.h"
 
 namespace quarx {
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/keys.h"
+#include "tui/keys.h"
 #include "ui_fixture.h"
 
 namespace quarx {

@@ -1,9 +1,9 @@
 #include <string>
 #include <vector>
 
-#include "core/status.h"
-#include "ui/cp437.h"
-#include "ui/keys.h"
+#include "base/status.h"
+#include "tui/cp437.h"
+#include "tui/keys.h"
 #include "ui_fixture.h"
 
 namespace quarx {

@@ -1,6 +1,6 @@
 #include <string>
 
-#include "core/status.h"
+#include "base/status.h"
 #include "ui_fixture.h"
 
 namespace quarx {

@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "ui/memory_console.h"
-#include "ui/textwind.h"
-#include "ui/window_system.h"
+#include "tui/memory_console.h"
+#include "tui/textwind.h"
+#include "tui/window_system.h"
 
 namespace quarx {
 

@@ -13,8 +13,8 @@
 
 #include "core/test_debugger.h"
 #include "exit_paths/qxemu_process.h"
-#include "link/link.h"
-#include "z80/registers.h"
+#include "target/link.h"
+#include "engine/registers.h"
 
 namespace quarx::testing {
 namespace {

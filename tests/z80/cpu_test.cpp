@@ -1,7 +1,7 @@
 // Which processor a target's name names.
 #include <gtest/gtest.h>
 
-#include "z80/cpu.h"
+#include "target/cpu.h"
 
 namespace quarx::test {
 namespace {

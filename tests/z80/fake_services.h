@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "z80/decoder.h"
+#include "engine/decoder.h"
 
 namespace quarx::test {
 

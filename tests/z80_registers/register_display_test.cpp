@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "../link/link_fixture.h"
-#include "core/dispatcher.h"
-#include "run/breakpoints.h"
-#include "z80/registers.h"
+#include "commands/dispatcher.h"
+#include "engine/breakpoints.h"
+#include "engine/registers.h"
 
 namespace quarx::test {
 namespace {

@@ -30,7 +30,7 @@
 
 #include "fuzz_check.h"
 #include "fuzz_debugger.h"
-#include "link/break_flag.h"
+#include "base/break_flag.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <memory>
 #include <string>
 
-#include "core/debugger.h"
-#include "expr/nexpr.h"
-#include "expr/symbol_commands.h"
-#include "expr/symbol_table.h"
-#include "link/link.h"
-#include "ui/memory_console.h"
+#include "commands/debugger.h"
+#include "engine/nexpr.h"
+#include "commands/symbol_commands.h"
+#include "engine/symbol_table.h"
+#include "target/link.h"
+#include "tui/memory_console.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace quarx;

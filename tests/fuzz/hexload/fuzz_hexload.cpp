@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <string>
 
-#include "core/file_lines.h"
+#include "base/file_lines.h"
 #include "fuzz_check.h"
 #include "fuzz_debugger.h"
-#include "link/link.h"
-#include "memory/hex_records.h"
+#include "target/link.h"
+#include "engine/hex_records.h"
 
 namespace {
 

@@ -21,14 +21,14 @@
 #include <memory>
 #include <vector>
 
-#include "core/debugger.h"
-#include "core/settings.h"
+#include "commands/debugger.h"
+#include "commands/settings.h"
 #include "fuzz_check.h"
-#include "link/break_flag.h"
-#include "link/link.h"
+#include "base/break_flag.h"
+#include "target/link.h"
 #include "link/link_fixture.h"
-#include "link/requests.h"
-#include "z80/registers.h"
+#include "target/requests.h"
+#include "engine/registers.h"
 
 namespace {
 

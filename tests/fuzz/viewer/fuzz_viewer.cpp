@@ -19,9 +19,9 @@
 
 #include "fuzz_check.h"
 #include "fuzz_debugger.h"
-#include "source/line_reader.h"
-#include "source/viewer.h"
-#include "ui/keys.h"
+#include "engine/line_reader.h"
+#include "tui/viewer.h"
+#include "tui/keys.h"
 
 namespace {
 

@@ -1,0 +1,126 @@
+// Load file [offset]: an S-record or Intel HEX file into target memory,
+// shifted by the offset; a start address in the file sets the program
+// counter.  LoadSpec sets the mask of the Load and Save dialogs.
+#include <cstdio>
+#include <string>
+
+#include "commands/commands.h"
+#include "commands/debugger.h"
+#include "tui/dialogs.h"
+#include "base/file_lines.h"
+#include "tui/termination.h"
+#include "engine/nexpr.h"
+#include "base/break_flag.h"
+#include "target/link.h"
+#include "engine/hex_records.h"
+#include "commands/memory_commands.h"
+#include "tui/viewer.h"
+#include "tui/window_system.h"
+#include "engine/registers.h"
+
+namespace quarx {
+namespace {
+
+// Closes the file however loading ends.
+struct FileCloser {
+  std::FILE* file;
+  ~FileCloser() { std::fclose(file); }
+};
+
+// Carries out one decoded line.  Returns false when loading stops, with
+// the result in *result.
+bool Apply(Debugger& d, const HexLine& line, TargetAddress base, Status* result) {
+  TargetAddress target{base.page, static_cast<std::uint16_t>(base.offset + line.address)};
+  switch (line.kind) {
+    case HexLine::Kind::kIgnore:
+      return true;
+    case HexLine::Kind::kData:
+      if (line.count > 0) {
+        *result = d.link().WriteTargetMemory(line.data, line.count, target);
+        if (*result != err::kOk) return false;
+      }
+      wprintf(d.DataWindow, "\rLoading address %s", FormatAddress(d, target));
+      d.ui().FlushSometimes();
+      return true;
+    case HexLine::Kind::kStart:
+    case HexLine::Kind::kStartFinal:
+      // SetPC writes the registers to the target and redraws them; the
+      // viewer then follows the new PC.  A failed write stops loading even
+      // where the file goes on.
+      *result = d.regs().SetPC(target, &d.RegisterWindow);
+      d.viewer().RefreshForPC();
+      return *result == err::kOk && line.kind == HexLine::Kind::kStart;
+    case HexLine::Kind::kEnd:
+      *result = err::kOk;
+      return false;
+    case HexLine::Kind::kError:
+      *result = line.status;
+      return false;
+  }
+  return false;
+}
+
+// The line as the decoder sees it; a line too long for any record is bad
+// data whatever it starts with.
+HexLine Decoded(HexDecoder& decoder, const FileLines& reader, const std::string& line) {
+  HexLine decoded = decoder.Decode(line);
+  if (reader.Overlong() && decoded.kind != HexLine::Kind::kError) {
+    decoded.kind = HexLine::Kind::kError;
+    decoded.status = err::kBadDataInFile;
+  }
+  if (reader.Overlong())
+    decoded.problem = "longer than " + std::to_string(kHexLineLength) + " characters";
+  return decoded;
+}
+
+// "Bad data in file" with the line that holds it and what is wrong there.
+Status BadLine(Debugger& d, const FileLines& reader, const HexLine& decoded) {
+  d.ErrorText = "Bad data in file at line " + std::to_string(reader.LineNumber());
+  if (!decoded.problem.empty()) d.ErrorText += " (" + decoded.problem + ")";
+  d.ErrorText += ": " + d.memory().LoadFileName;
+  return err::kErrorText;
+}
+
+}  // namespace
+
+Status CmdLoad(Debugger& d, const char* args) {
+  if (NoFileArgument(args)) return RunBuiltCommand(d, LoadDialog(d));
+  const char* cursor = args;
+  std::FILE* file = nullptr;
+  Status status = OpenFileArgument(d, d.memory().LoadFileName, cursor, "r", &file);
+  if (status != err::kOk) return status;
+  FileCloser closer{file};
+
+  // The offset keeps its page as written: a file may be loaded into any bank.
+  TargetAddress base{CurrentPage(d), 0};
+  if (MoreArguments(cursor)) {
+    status = EvalExpression(d, cursor, base);
+    if (status != err::kOk) return status;
+  }
+  wprintf(d.DataWindow, "\n");
+
+  FileLines reader(file, kHexLineLength);
+  HexDecoder decoder;
+  std::string line;
+  Status result = err::kOk;
+  for (;;) {
+    if (StopRequested(d)) return err::kAborted;
+    if (!reader.Next(line)) break;
+    const HexLine decoded = Decoded(decoder, reader, line);
+    if (!Apply(d, decoded, base, &result))
+      return result == err::kBadDataInFile ? BadLine(d, reader, decoded) : result;
+  }
+  // A read error (a directory, a failing disk) is not the end of a file.
+  if (std::ferror(file) != 0) {
+    d.ErrorText = "Cannot read " + d.memory().LoadFileName;
+    return err::kErrorText;
+  }
+  return result;
+}
+
+Status CmdLoadSpec(Debugger& d, const char* args) {
+  d.memory().LoadSpec = RestOfLine(args);
+  return err::kOk;
+}
+
+}  // namespace quarx

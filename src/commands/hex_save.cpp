@@ -1,0 +1,80 @@
+// Save file address length: target memory as Intel HEX data records of up
+// to 32 bytes, then the end record.  Only 16-bit offsets go into the file:
+// a range that runs past FFFF goes on at 0000 in a record of its own, so
+// no record runs past the top.  The file replaces an existing one only
+// when every record is written.
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "commands/commands.h"
+#include "commands/debugger.h"
+#include "tui/dialogs.h"
+#include "base/replacing_file.h"
+#include "tui/termination.h"
+#include "engine/nexpr.h"
+#include "base/break_flag.h"
+#include "target/link.h"
+#include "engine/hex_records.h"
+#include "commands/memory_commands.h"
+#include "tui/window_system.h"
+
+namespace quarx {
+namespace {
+
+Status WriteRecords(Debugger& d, std::FILE* file, TargetAddress address, unsigned length) {
+  std::uint8_t bytes[kSaveRecordBytes];
+  while (length > 0) {
+    if (StopRequested(d)) return err::kAborted;
+    const unsigned toTop = 0x10000u - address.offset;
+    int n = static_cast<int>(std::min({length, toTop, static_cast<unsigned>(kSaveRecordBytes)}));
+    Status status = d.link().ReadTargetMemory(bytes, n, address);
+    if (status != err::kOk) return status;
+    std::string record = IntelDataRecord(address.offset, bytes, n);
+    std::fwrite(record.data(), 1, record.size(), file);
+    wprintf(d.DataWindow, "\rSaving address %04X", address.offset);
+    d.ui().FlushSometimes();
+    address.offset = static_cast<std::uint16_t>(address.offset + n);
+    length -= n;
+  }
+  std::fputs(kIntelEndRecord, file);
+  return err::kOk;
+}
+
+}  // namespace
+
+Status CmdSave(Debugger& d, const char* args) {
+  if (NoFileArgument(args)) return RunBuiltCommand(d, SaveDialog(d));
+  // The address and length are evaluated before the file is opened, so a
+  // mistyped argument never touches an existing file.
+  const char* cursor = args;
+  const char* fileArgument = cursor;
+  char name[256];
+  if (NextToken(cursor, BlankDelimiters, name, sizeof name) == 0) return err::kNoFileSpecified;
+  TargetAddress address;
+  std::uint16_t length = 0;
+  Status status = EvalAddress(d, cursor, address);
+  if (status == err::kOk) status = EvalNumber(d, cursor, length);
+  if (status != err::kOk) return status;
+  // Lengths are 16 bits: 10000 is 0, and a file of no data is no save.
+  if (length == 0) {
+    d.ErrorText = "Nothing saved: the length is 0 (a length is at most FFFF)";
+    return err::kErrorText;
+  }
+
+  std::string& fileName = d.memory().LoadFileName;
+  ReplacingFile file;
+  status = OpenReplacingFileArgument(d, fileName, fileArgument, "w", file);
+  if (status != err::kOk) return status;
+  wprintf(d.DataWindow, "\n");
+  status = WriteRecords(d, file.file(), address, length);
+  if (status != err::kOk) return status;  // the old file stays as it was
+  // A full disk must not pass for a saved file.
+  if (!file.Close()) {
+    d.ErrorText = "Cannot write " + fileName;
+    return err::kErrorText;
+  }
+  return err::kOk;
+}
+
+}  // namespace quarx

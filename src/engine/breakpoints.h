@@ -1,0 +1,69 @@
+// The breakpoint table: addresses where a run must stop, kept on the host
+// and written into target memory only around a run.  Planting exchanges the
+// bytes at each address for the target's breakpoint instruction and keeps
+// the replaced bytes in the record; removing exchanges them back.
+#pragma once
+
+#include <array>
+#include <cstdio>
+
+#include "base/status.h"
+#include "target/breakpoint_record.h"
+#include "base/target_address.h"
+
+namespace quarx {
+
+class Debugger;
+
+// Plants (or, called again, restores) count records through the link.
+// When planting fails, however far the target got, target memory is put
+// back as it was.  When restoring fails, the target may have been restored
+// in part; exchanging the same records again finishes it.  Either way no
+// record has changed.  Returns the exchange's status.
+Status ExchangeAllOrNothing(Debugger& d, int count, BreakpointRecord* records);
+
+class Breakpoints {
+ public:
+  static constexpr int kMaxBreakpoints = 100;
+
+  explicit Breakpoints(Debugger& d) : d_(d) {}
+
+  // Index of the breakpoint at the address, "No such breakpoint", or
+  // "Breakpoint overlaps another" when one lies within BreakpointLength.
+  int FindBreakpoint(TargetAddress address) const;
+  int FindBreakpointNumber(int number) const;
+
+  // Plant the whole table before a run and restore it after.
+  Status InsertBreakpoints();
+  Status RemoveBreakpoints();
+
+  // The Break command's operations (messages included).
+  Status Insert(TargetAddress address);
+  Status RemoveIndex(int index);
+  Status RemoveAll();
+
+  // "B address" lines for a recording, in table order.
+  void WriteBreakpointCommands(std::FILE* file);
+
+  int BreakpointCount = 0;
+  bool BreakpointsPlanted = false;
+  std::array<BreakpointRecord, kMaxBreakpoints> BreakpointTable{};
+
+ private:
+  // A failed run can leave the table planted; changing the table then
+  // first puts the target's bytes back, so none is lost.
+  Status Unplant();
+
+  Debugger& d_;
+};
+
+Status CmdBreak(Debugger& d, const char* args);
+
+// The mouse handler for viewer rows: a button release on a row with an
+// address leaves "B address" or "B -address" in CommandBuffer and returns
+// 0; any other event gives -1.
+int ViewerClick(Debugger& d, int event);
+
+void WriteBreakpointCommands(Debugger& d, std::FILE* file);
+
+}  // namespace quarx

@@ -1,0 +1,54 @@
+// The decoder fed from target memory and the symbol table.
+#include "engine/disassembler.h"
+
+#include "commands/debugger.h"
+#include "engine/symbol_table.h"
+#include "target/link.h"
+#include "engine/registers.h"
+
+namespace quarx {
+
+static_assert(OperandText::kSize >= kMaxSymbolicText + 16,
+              "operand text must hold the longest symbolic address and its operands");
+
+Status Disassembler::DisassembleInstruction(TargetAddress address, FollowMode follow) {
+  const Status read = d_.link().ReadTargetMemory(fetch_, MaxInstructionBytes, address);
+  if (read < 0) return read;
+  decoder_.Processor = ReadsFor();
+  const Status status = decoder_.Decode(address, fetch_, follow, *this);
+  if (status < 0) d_.PendingError = status;
+  return d_.PendingError;
+}
+
+Cpu Disassembler::ReadsFor() const {
+  return chosen_ != Cpu::kEither ? chosen_ : d_.link().TargetCpu;
+}
+
+std::string Disassembler::ReadsForText() const {
+  const char* source = chosen_ != Cpu::kEither            ? "set by the CPU command"
+                       : d_.link().TargetCpu != Cpu::kEither ? "named by the target"
+                                                              : "the target names none";
+  return std::string("CPU ") + CpuName(ReadsFor()) + " (" + source + ")";
+}
+
+void Disassembler::AppendAddress(TargetAddress address, quarx::OperandText& out) {
+  if (out.Room() < kMaxSymbolicText) return;  // cannot happen with the forms' short prefixes
+  Symbols& symbols = d_.symbols();
+  symbols.SymbolOutput = out.Cursor();
+  symbols.AppendSymbolicAddress(false, address);
+  out.Advance();
+}
+
+void Disassembler::AutoSymbol(TargetAddress address) { d_.symbols().AutoSymbol(address); }
+
+Status Disassembler::ReadWord(TargetAddress address, std::uint16_t& value) {
+  std::uint8_t bytes[2];
+  const Status status = d_.link().ReadTargetMemory(bytes, 2, address);
+  if (status < 0) return status;
+  value = TargetWordFromBytes(bytes);
+  return err::kOk;
+}
+
+std::uint16_t Disassembler::RegisterWord(int offset) { return d_.regs().Word(offset); }
+
+}  // namespace quarx

@@ -1,0 +1,90 @@
+// The disassembler as the debugger uses it: the decoder fed from target
+// memory, with symbolic operands from the symbol table and return targets
+// read from the target's stack, and the disassembly line drawn in a window
+// (and copied into the capture file).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "base/status.h"
+#include "base/target_address.h"
+#include "tui/textwind.h"
+#include "target/cpu.h"
+#include "engine/decoder.h"
+
+namespace quarx {
+
+class Debugger;
+struct TextWindow;
+
+// One composed disassembly line, ready to be drawn in a row.
+struct DisassemblyRow {
+  TargetAddress address;
+  bool pcRow = false;
+  Status status = 0;
+  char text[kWprintfLimit + 1] = {};  // the label alone when the decode failed
+};
+
+class Disassembler : private DecoderServices {
+ public:
+  explicit Disassembler(Debugger& d) : d_(d) {}
+
+  // Reads MaxInstructionBytes bytes at address in one read and decodes one
+  // instruction.  Returns the read's error (nothing decoded then), else the
+  // link's PendingError, which a failed return-address read sets.
+  Status DisassembleInstruction(TargetAddress address, FollowMode follow);
+
+  // Draws the instruction at address as row of window, recording the row
+  // in the viewer rows; with capture set and a capture file open, also
+  // writes the line there.  Returns the status of the decode.
+  Status DisassembleLine(int capture, TargetAddress address, int row, TextWindow& window);
+
+  // DisassembleLine in two steps, for callers that decide later whether a
+  // line is seen: the decode (and capture) now, the drawing afterwards.
+  Status ComposeLine(int capture, TargetAddress address, DisassemblyRow& line);
+  void DrawRow(const DisassemblyRow& line, int row, TextWindow& window);
+
+  // Results of the last decode.
+  const InstructionDecoder& decoder() const { return decoder_; }
+  TargetAddress NextAddress() const { return decoder_.NextAddress; }
+  const char* Mnemonic() const { return decoder_.Mnemonic; }
+  const char* OperandText() const { return decoder_.Operands.c_str(); }
+  int Length() const { return decoder_.Length(); }
+  const std::uint8_t* InstructionBytes() const { return decoder_.Bytes(); }
+  // The step machinery clears it before a decode whose target it needs;
+  // only branch forms write it.
+  std::optional<std::uint16_t>& BranchTarget() { return decoder_.BranchTarget; }
+
+  // The processor the decoder reads for: the one the CPU command chose,
+  // else the one the target's name names, else the reading for both.
+  Cpu ReadsFor() const;
+  // The CPU command's choice; kEither leaves it to the target's name.
+  void ChooseCpu(Cpu cpu) { chosen_ = cpu; }
+  Cpu ChosenCpu() const { return chosen_; }
+  // The processor read for and what decided it, as Version and CPU show it:
+  // "CPU Z180 (named by the target)".
+  std::string ReadsForText() const;
+
+  // The breakpoint table answers whether a breakpoint is set at an address
+  // (the "*" mark of a line).  Until it registers here no line is marked.
+  using BreakpointQuery = bool (*)(Debugger& d, TargetAddress address);
+  BreakpointQuery HasBreakpoint = nullptr;
+
+ private:
+  void AppendAddress(TargetAddress address, quarx::OperandText& out) override;
+  void AutoSymbol(TargetAddress address) override;
+  Status ReadWord(TargetAddress address, std::uint16_t& value) override;
+  std::uint16_t RegisterWord(int offset) override;
+
+  void CaptureLine(TargetAddress address, bool decoded);
+
+  Debugger& d_;
+  Cpu chosen_ = Cpu::kEither;
+  InstructionDecoder decoder_;
+  std::uint8_t fetch_[MaxInstructionBytes] = {};
+  // The label column of the line being drawn.
+  char label_[quarx::OperandText::kSize] = {};
+};
+
+}  // namespace quarx

@@ -1,0 +1,71 @@
+// Go, Step and Next.  The target monitor has no single-step request, so a
+// step plants temporary breakpoints wherever the instruction can end (the
+// next instruction and the branch target the decoder works out), runs the
+// target and takes them out again.  After every run the registers, the
+// viewer and the watches are brought up to date.
+#pragma once
+
+#include <array>
+
+#include "base/status.h"
+#include "target/breakpoint_record.h"
+#include "engine/decoder.h"
+
+namespace quarx {
+
+class Debugger;
+
+class RunControl {
+ public:
+  explicit RunControl(Debugger& d) : d_(d) {}
+
+  // One instruction with temporary breakpoints; follow is FollowInto or
+  // FollowOver.
+  Status StepInstruction(FollowMode follow);
+
+  // The body of Step (FollowInto) and Next (FollowOver).
+  Status StepRepeat(FollowMode follow);
+
+  // Runs from the address at the cursor, or from the PC when there is none.
+  Status Go(const char* args);
+
+  // A run that failed can leave the step's temporary bytes, or the planted
+  // table, in target memory (the target may still be running).  This puts
+  // them back.  After such a failure the link runs it before its next
+  // request, so the first exchange the target answers restores its memory
+  // before any command reads or writes it; every run and the program's end
+  // try it too.  Returns the exchange's error while the target does not
+  // answer.
+  Status RestoreTarget();
+
+  // Temporary records still in target memory after a failed run.
+  int StepBytesLeft() const { return leftPlanted_; }
+
+ private:
+  void Refresh(Status status);
+  Status PutBackBytes();
+  // Leaves RestoreTarget to the link's next request.
+  void RestoreLater();
+  void RestoreAfterFailedRun(Status status);
+  // The link's run, noting whether it ended with the registers known.
+  Status RunTarget();
+  Status RunWithRecords(int count);
+  Status ReturnToActivation(TargetAddress next, std::uint16_t sp);
+  Status GoTraced();
+  Status GoPlanted(TargetAddress start);
+
+  Debugger& d_;
+  std::array<BreakpointRecord, 2> step_{};
+  int leftPlanted_ = 0;
+  bool lastRunEnded_ = false;
+};
+
+// What follows every stop: registers and stop reason, the viewer at the PC,
+// and the watches read from the target.
+void AfterStop(Debugger& d);
+
+Status CmdGo(Debugger& d, const char* args);
+Status CmdNext(Debugger& d, const char* args);
+Status CmdStep(Debugger& d, const char* args);
+
+}  // namespace quarx

@@ -1,0 +1,93 @@
+// Command-line options: COMx=baud, SHOW=n, LINES=n and @cmdfile, and
+// --help and --version.
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "commands/command_files.h"
+#include "commands/debugger.h"
+#include "tui/startup.h"
+#include "target/register_table.h"
+
+namespace quarx {
+
+const char* const UsageText =
+    "\n\nQuarx command line options:\n"
+    "  COMx=baud (x=0, 1, 2, 3, or 4; baud=300 to 57600)\n"
+    "       COM0=0 partially simulates target\n"
+    "  LINES=n (number of display lines: n=25, 43, or 50)\n"
+    "  SHOW=1 to display target communications in hex\n"
+    "  @cmdfile.ext to specify file of Quarx commands to execute\n"
+    "  --help to show this text, --version to show the version\n"
+    "\n"
+    "  Colors and other options may be set in QUARX.CFG\n";
+
+namespace {
+
+std::string Upper(const char* text) {
+  std::string s(text);
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// Matches one option by the rules of scanf's %i conversions; the whole
+// pattern must match, text after the last number is ignored.
+bool TakeSetting(Settings& s, const std::string& option) {
+  int port = 0, baud = 0, value = 0;
+  if (std::sscanf(option.c_str(), "COM%i=%i", &port, &baud) == 2) {
+    s.CommPort = port;
+    s.BaudRate = static_cast<unsigned>(baud);
+    return true;
+  }
+  if (std::sscanf(option.c_str(), "SHOW=%i", &value) == 1) {
+    s.ShowComm = value;
+    return true;
+  }
+  if (std::sscanf(option.c_str(), "LINES=%i", &value) == 1) {
+    s.ScreenLines = value;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int TakeInformationOptions(int argc, char** argv, std::FILE* out) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--version") == 0) {
+      std::fprintf(out, "Quarx: remote debugger version 2.5.  %s\n", ProcessorVersionText);
+      return 0;
+    }
+    if (std::strcmp(argv[i], "--help") == 0) {
+      std::fprintf(out, "Usage: quarx [COMx=baud] [LINES=n] [SHOW=1] [@cmdfile]%s", UsageText);
+      return 0;
+    }
+  }
+  return -1;
+}
+
+bool TakeOptions(Debugger& d, int argc, char** argv, std::FILE* out) {
+  for (int i = 1; i < argc; ++i) {
+    const char* arg = argv[i];
+    if (arg[0] == '@') {
+      // The file name keeps its case: file systems here tell case apart.
+      std::FILE* file = std::fopen(arg + 1, "r");
+      if (file == nullptr) {
+        std::fprintf(out, "\nCan't open command file %s", arg + 1);
+        return false;
+      }
+      d.files().CloseAll();
+      d.files().Push(file, arg + 1);
+      continue;
+    }
+    std::string option = Upper(arg);
+    if (!TakeSetting(d.settings, option)) {
+      std::fprintf(out, "\nUnknown option: %s%s", option.c_str(), UsageText);
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace quarx
