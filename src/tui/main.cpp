@@ -1,7 +1,9 @@
+#include "batch/batch_program.h"
 #include "tui/startup.h"
 #include "tui/terminal_console.h"
 
 int main(int argc, char** argv) {
+  if (quarx::IsBatchRun(argc, argv)) return quarx::RunBatch(argc, argv);
   return quarx::RunDebugger(argc, argv, [](std::string& error) -> std::unique_ptr<quarx::Console> {
     return quarx::TerminalConsole::Open(error);
   });

@@ -1,0 +1,67 @@
+#include "batch/batch_player.h"
+
+#include <string>
+
+#include "base/break_flag.h"
+#include "batch/batch_console.h"
+#include "batch/batch_output.h"
+#include "commands/command_files.h"
+#include "commands/commands.h"
+#include "commands/debugger.h"
+#include "commands/dispatcher.h"
+
+namespace quarx {
+namespace {
+
+// A line that waited for a key would have opened a dialog, or asked for a
+// confirmation, on the screen.
+Status NoDialog(Debugger& d, const std::string& line) {
+  const CommandEntry* command = FindCommand(line.c_str());
+  const std::string keyword = command != nullptr ? command->keyword : "The line";
+  d.ErrorText = keyword + " has no dialog in batch mode: give the command its arguments";
+  return err::kErrorText;
+}
+
+// The hex display of the exchanges waits for a key after each one.
+Status NoTrafficDisplay(Debugger& d) {
+  d.settings.ShowComm = 0;
+  d.ErrorText = "Show 1 needs the screen: there is no display of communications in batch mode";
+  return err::kErrorText;
+}
+
+Status PlayLine(Debugger& d, BatchConsole& console) {
+  d.PendingError = err::kOk;
+  console.TakeKeyWanted();
+  const std::string line = d.CommandBuffer;  // a cancelled dialog leaves the buffer empty
+  if (std::string problem = d.files().LongLineProblem(d.CommandBuffer); !problem.empty()) {
+    d.ErrorText = std::move(problem);
+    return err::kErrorText;
+  }
+  Status status = d.CommandBuffer[0] == '@' ? CmdPlay(d, d.CommandBuffer + 1)
+                                            : ExecuteCommand(d, d.CommandBuffer);
+  if (status == err::kOk) status = d.PendingError;
+  if (console.TakeKeyWanted() && status != err::kQuit) status = NoDialog(d, line);
+  if (status == err::kOk && d.settings.ShowComm != 0) status = NoTrafficDisplay(d);
+  return status;
+}
+
+}  // namespace
+
+bool PlayBatch(Debugger& d, BatchConsole& console, BatchOutput& out, bool keepGoing) {
+  CommandFiles& files = d.files();
+  bool passed = true;
+  while (files.Playing() && TerminateFlag == 0) {
+    if (!files.ReadLine(d.CommandBuffer, sizeof d.CommandBuffer)) continue;
+    // Ctrl-C ends the run at the line it came before.
+    const Status status = BreakFlag != 0 ? err::kAborted : PlayLine(d, console);
+    out.EndOfCommand();
+    if (status == err::kQuit) break;
+    if (status == err::kOk) continue;
+    passed = false;
+    out.Error(files.LastFileName(), files.LastLineNumber(), ErrorMessage(d, status));
+    if (!keepGoing || status == err::kAborted) break;
+  }
+  return passed;
+}
+
+}  // namespace quarx

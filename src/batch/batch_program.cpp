@@ -1,0 +1,177 @@
+#include "batch/batch_program.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "base/allocator.h"
+#include "base/break_flag.h"
+#include "batch/batch_console.h"
+#include "batch/batch_output.h"
+#include "batch/batch_player.h"
+#include "commands/command_files.h"
+#include "commands/commands.h"
+#include "commands/configuration.h"
+#include "commands/debugger.h"
+#include "commands/dispatcher.h"
+#include "engine/run_control.h"
+#include "target/link.h"
+#include "target/serial_termios.h"
+#include "tui/layout.h"
+#include "tui/startup.h"
+#include "tui/termination.h"
+#include "tui/window_system.h"
+
+namespace quarx {
+namespace {
+
+std::string ProgramDirectory() {
+  char path[4096];
+  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (n <= 0) return ".";
+  const std::string exe(path, static_cast<std::size_t>(n));
+  return exe.substr(0, exe.rfind('/'));
+}
+
+// The settings go through the full-screen program's own reading of them;
+// its messages (and its usage text) are not the batch run's.
+bool TakeSettings(Debugger& d, const BatchOptions& options, BatchOutput& out) {
+  for (const std::string& setting : options.settings) {
+    char* text = nullptr;
+    std::size_t size = 0;
+    std::FILE* messages = open_memstream(&text, &size);
+    if (messages == nullptr) return false;
+    char* argv[] = {const_cast<char*>("quarx"), const_cast<char*>(setting.c_str()), nullptr};
+    const bool taken = TakeOptions(d, 2, argv, messages);
+    std::fclose(messages);
+    std::free(text);
+    if (!taken) {
+      out.Error("unknown option " + setting + "\n" + BatchUsageText);
+      return false;
+    }
+  }
+  if (d.settings.ShowComm != 0) {
+    out.Error("SHOW=1 needs the screen: there is no display of communications in batch mode");
+    return false;
+  }
+  return true;
+}
+
+bool PushTopFile(Debugger& d, const std::string& name, BatchOutput& out) {
+  if (name.empty() || name == "-") {
+    // The file stack closes what it is given: a copy of standard input.
+    const int fd = ::dup(STDIN_FILENO);
+    std::FILE* in = fd >= 0 ? ::fdopen(fd, "r") : nullptr;
+    if (in == nullptr) {
+      out.Error(std::string("cannot read standard input: ") + std::strerror(errno));
+      return false;
+    }
+    d.files().Push(in, "<stdin>");
+    return true;
+  }
+  std::FILE* file = std::fopen(name.c_str(), "r");
+  if (file == nullptr) {
+    out.Error("cannot open " + name + ": " + std::strerror(errno));
+    return false;
+  }
+  d.files().Push(file, name);
+  return true;
+}
+
+// Which device a serial port is, for a target that does not answer.
+std::string PortText(Debugger& d) {
+  const int port = d.settings.CommPort;
+  if (d.link().IsSimulation() || port < 1 || port > 4) return "";
+  return " (COM" + std::to_string(port) + " is " + SerialDeviceName(port - 1) + " at " +
+         std::to_string(d.settings.BaudRate) + " baud)";
+}
+
+bool Connect(Debugger& d, BatchOutput& out) {
+  std::string reason;
+  const Status opened = d.link().LinkOpen(d.settings.CommPort, d.settings.BaudRate, &reason);
+  if (opened < 0) {
+    out.Error(ErrorMessage(d, opened, reason));
+    return false;
+  }
+  const Status status = ConnectTarget(d);
+  out.EndOfCommand();
+  if (status != err::kOk) {
+    out.Error(ErrorMessage(d, status) + PortText(d));
+    return false;
+  }
+  return true;
+}
+
+// As the full-screen program leaves: bytes an abandoned run left in the
+// target go back, and every table is released before the allocator's
+// report.
+void Leave(Debugger& d) {
+  if (d.link().RecoveryArmed() && TerminateFlag == 0) d.run().RestoreTarget();
+  CmdStop(d, "");
+  CmdClearSymbols(d, "");
+  CmdNoFiles(d, "");
+  d.link().LinkClose();
+}
+
+int Play(Debugger& d, BatchConsole& console, BatchOutput& out, const BatchOptions& options) {
+  if (!ReadConfiguration(d, ProgramDirectory(), stderr)) return 1;
+  if (!TakeSettings(d, options, out)) return 1;
+  if (!PushTopFile(d, options.file, out)) return 1;
+  d.DataWindow.transcript = [&out](const TextWindow& w, std::string_view text, bool markers) {
+    out.Write(text, markers, w.cursorColumn);
+  };
+  if (LayoutScreen(d) != err::kOk) {
+    out.Error("the screen kept in memory could not be laid out");
+    return 1;
+  }
+  Link& link = d.link();
+  link.hooks.InstallBreakHooks();
+  const bool connected = Connect(d, out);
+  const bool passed = connected && PlayBatch(d, console, out, options.keepGoing);
+  out.EndOfCommand();
+  Leave(d);
+  link.hooks.RemoveBreakHooks();
+  return passed ? 0 : 1;
+}
+
+}  // namespace
+
+int RunBatch(int argc, char** argv) {
+  BatchOutput out(stdout, stderr);
+  BatchOptions options;
+  std::string problem;
+  if (!TakeBatchOptions(argc, argv, options, problem)) {
+    out.Error(problem + "\n" + BatchUsageText);
+    return 1;
+  }
+  if (options.help) {
+    std::fputs(BatchUsageText, stdout);
+    return 0;
+  }
+  if (options.version) {
+    char* version[] = {argv[0], const_cast<char*>("--version"), nullptr};
+    return TakeInformationOptions(2, version, stdout);
+  }
+  InstallTerminationHandlers();
+  auto console = std::make_unique<BatchConsole>();
+  BatchConsole& keys = *console;
+  int status = 1;
+  {
+    Debugger d(std::move(console));
+    status = Play(d, keys, out, options);
+    d.alloc().AllocReport();
+  }
+  if (TerminateFlag != 0) {
+    std::fprintf(stderr, "quarx: %s\n",
+                 TerminateFlag == SIGHUP ? "the terminal hung up" : "ended by SIGTERM");
+    return 128 + TerminateFlag;
+  }
+  return status;
+}
+
+}  // namespace quarx

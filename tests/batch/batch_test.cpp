@@ -1,0 +1,221 @@
+// quarx --batch as a CI job runs it: the example's test on a qxemu board
+// through the real serial driver, broken copies of it, a target that does
+// not answer, --keep-going, standard input, and the lines that cannot run
+// without a screen.  Each run is the real program, its standard output and
+// standard error read apart and its exit status checked.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "exit_paths/qxemu_process.h"
+#include "program_run.h"
+
+namespace quarx::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The example's command file with some of its lines (numbered from 1)
+// replaced.
+std::string ExampleWith(const std::map<int, std::string>& replaced) {
+  std::istringstream in(ReadFile(fs::path(BATCH_EXAMPLE_DIR) / "test.qxc"));
+  std::string text, line;
+  for (int number = 1; std::getline(in, line); ++number) {
+    auto it = replaced.find(number);
+    text += (it == replaced.end() ? line : it->second) + "\n";
+  }
+  return text;
+}
+
+class BatchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    scratch = fs::path(::testing::TempDir()) /
+              ("quarx-batch-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(scratch);
+  }
+  void TearDown() override {
+    board.reset();
+    fs::remove_all(scratch);
+  }
+
+  void StartBoard() {
+    board = std::make_unique<QxemuProcess>(QXEMU_BINARY, scratch, std::vector<std::string>{});
+    ASSERT_TRUE(board->Ready());
+  }
+  fs::path Write(const std::string& name, const std::string& text) {
+    const fs::path path = scratch / name;
+    std::ofstream(path) << text;
+    return path;
+  }
+
+  // quarx --batch with the options, on COM1 at the device (the board's link
+  // when none is given), in the example's folder, where its programs are.
+  ProgramResult Batch(std::vector<std::string> options, const std::string& input = "",
+                      std::string device = "") {
+    if (device.empty() && board) device = board->link();
+    ProgramRun run;
+    run.args = {QUARX_BINARY, "--batch"};
+    if (!device.empty()) {
+      run.args.push_back("COM1=57600");
+      run.environment.push_back("QUARX_COM1=" + device);
+    }
+    run.args.insert(run.args.end(), options.begin(), options.end());
+    run.directory = BATCH_EXAMPLE_DIR;
+    run.input = input;
+    ProgramResult result = RunProgram(run);
+    EXPECT_FALSE(result.timedOut) << "still running after " << run.limit.count() << " s";
+    return result;
+  }
+
+  fs::path scratch;
+  std::unique_ptr<QxemuProcess> board;
+};
+
+std::string Describe(const ProgramResult& r) {
+  return "exit " + std::to_string(r.status) + "\n--- stdout\n" + r.out + "--- stderr\n" + r.err;
+}
+
+bool HasLine(const std::string& text, const std::string& line) {
+  return ("\n" + text).find("\n" + line + "\n") != std::string::npos;
+}
+
+TEST_F(BatchTest, TheExamplePassesOnABoard) {
+  StartBoard();
+  const ProgramResult r = Batch({"test.qxc"});
+  EXPECT_EQ(r.status, 0) << Describe(r);
+  EXPECT_EQ(r.err, "") << Describe(r);
+  // The debugger's messages and the program's console output, a line each.
+  for (const char* line : {"Inserted breakpoint #1", "summed the table", "sum.asm passed"})
+    EXPECT_TRUE(HasLine(r.out, line)) << line << "\n" << Describe(r);
+  EXPECT_LT(r.out.find("summed the table"), r.out.find("sum.asm passed")) << Describe(r);
+}
+
+// A wrong expectation fails its line, named by file and line number, and
+// ends the run there.
+TEST_F(BatchTest, ABrokenCopyFailsAtItsLine) {
+  StartBoard();
+  const fs::path broken = Write("broken.qxc", ExampleWith({{10, "Expect memory total 25 02"}}));
+  const ProgramResult r = Batch({broken.string()});
+  EXPECT_EQ(r.status, 1) << Describe(r);
+  EXPECT_EQ(r.err, broken.string() + ":10: Expect: memory at 0147 is 24 02, expected 25 02\n")
+      << Describe(r);
+  EXPECT_EQ(r.out.find("sum.asm passed"), std::string::npos) << Describe(r);
+}
+
+TEST_F(BatchTest, KeepGoingReportsEveryFailureAndStillFails) {
+  StartBoard();
+  const fs::path broken = Write(
+      "broken.qxc", ExampleWith({{8, "Expect HL 225"}, {10, "Expect memory total 25 02"}}));
+  const ProgramResult r = Batch({"--keep-going", broken.string()});
+  EXPECT_EQ(r.status, 1) << Describe(r);
+  EXPECT_EQ(r.err, broken.string() + ":8: Expect: HL is 0224, expected 0225\n" +
+                       broken.string() + ":10: Expect: memory at 0147 is 24 02, expected 25 02\n")
+      << Describe(r);
+  EXPECT_TRUE(HasLine(r.out, "sum.asm passed")) << Describe(r);
+}
+
+// Without a file, or with "-", the lines come from standard input.
+TEST_F(BatchTest, StandardInputIsPlayedWhenNoFileIsGiven) {
+  StartBoard();
+  for (const std::vector<std::string>& options :
+       {std::vector<std::string>{}, std::vector<std::string>{"-"}}) {
+    const ProgramResult r = Batch(options, ExampleWith({}));
+    EXPECT_EQ(r.status, 0) << Describe(r);
+    EXPECT_TRUE(HasLine(r.out, "sum.asm passed")) << Describe(r);
+  }
+  const ProgramResult r = Batch({}, ExampleWith({{9, "Expect 'B 1"}}));
+  EXPECT_EQ(r.status, 1) << Describe(r);
+  EXPECT_EQ(r.err, "<stdin>:9: Expect: 'B is 0000, expected 0001\n") << Describe(r);
+}
+
+// A target that never answers, or a device that is not there, ends the
+// run with the reason before any line plays.
+TEST_F(BatchTest, ATargetThatDoesNotAnswerFailsClearly) {
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  const std::string silent = ::ptsname(master);
+  const struct {
+    std::string device, reason;
+  } cases[] = {
+      {silent, "No response from target"},
+      {(scratch / "none").string(), "Can't init comm port"},
+  };
+  for (const auto& c : cases) {
+    const ProgramResult r = Batch({"test.qxc"}, "", c.device);
+    EXPECT_EQ(r.status, 1) << c.device << "\n" << Describe(r);
+    EXPECT_NE(r.err.find(c.reason), std::string::npos) << c.device << "\n" << Describe(r);
+    EXPECT_EQ(r.out.find("sum.asm passed"), std::string::npos) << Describe(r);
+  }
+  ::close(master);
+}
+
+// An error in a played file names that file and its line; the file that
+// played it goes on under --keep-going.
+TEST_F(BatchTest, AnErrorInANestedFileNamesThatFile) {
+  const fs::path inner = Write("inner.qxc", "Rem checks\nExpect 1+1 3\nEcho inner done\n");
+  const std::string outer = "@" + inner.string() + "\nEcho outer done\n";
+  for (const bool keepGoing : {false, true}) {
+    std::vector<std::string> options = {"COM0=0"};
+    if (keepGoing) options.push_back("--keep-going");
+    const ProgramResult r = Batch(options, outer);
+    EXPECT_EQ(r.status, 1) << Describe(r);
+    EXPECT_EQ(r.err, inner.string() + ":2: Expect: 1+1 is 0002, expected 0003\n") << Describe(r);
+    EXPECT_EQ(HasLine(r.out, "inner done"), keepGoing) << Describe(r);
+    EXPECT_EQ(HasLine(r.out, "outer done"), keepGoing) << Describe(r);
+  }
+}
+
+// Lines that would open a dialog fail and say why; Quit ends the run with
+// what came before it.
+TEST_F(BatchTest, DialogsAreRefusedAndQuitEndsTheRun) {
+  for (const char* line : {"B", "DEF"}) {
+    const ProgramResult r = Batch({"COM0=0"}, std::string("Echo first\n") + line + "\n");
+    EXPECT_EQ(r.status, 1) << line << "\n" << Describe(r);
+    EXPECT_EQ(r.err.rfind("<stdin>:2: ", 0), 0u) << Describe(r);
+    EXPECT_NE(r.err.find("no dialog in batch mode"), std::string::npos) << Describe(r);
+    EXPECT_TRUE(HasLine(r.out, "first")) << Describe(r);
+  }
+  const ProgramResult r = Batch({"COM0=0"}, "Echo before\nQuit\nEcho after\n");
+  EXPECT_EQ(r.status, 0) << Describe(r);
+  EXPECT_TRUE(HasLine(r.out, "before")) << Describe(r);
+  EXPECT_FALSE(HasLine(r.out, "after")) << Describe(r);
+}
+
+TEST_F(BatchTest, BadCommandLinesAreRefused) {
+  const struct {
+    std::vector<std::string> options;
+    std::string says;
+  } cases[] = {
+      {{"COM0=0", "one.qxc", "two.qxc"}, "usage: quarx --batch"},
+      {{"COM0=0", "--keep-gong"}, "usage: quarx --batch"},
+      {{"COM0=0", (scratch / "none.qxc").string()}, (scratch / "none.qxc").string()},
+  };
+  for (const auto& c : cases) {
+    const ProgramResult r = Batch(c.options);
+    EXPECT_EQ(r.status, 1) << Describe(r);
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << Describe(r);
+  }
+}
+
+}  // namespace
+}  // namespace quarx::testing
