@@ -36,8 +36,7 @@ void BatchOutput::Write(std::string_view text, bool markers, int column) {
     } else if (c == '\b') {
       if (column_ > 0) --column_;
     } else if (c == '\t') {
-      do Put(' ');
-      while (column_ % 8 != 0);
+      column_ = (column_ / 8 + 1) * 8;  // over what the row holds, as in the window
     } else if (markers && IsMarker(c)) {
       // a colour change
     } else if (c >= 0x20 && c != 0x7F) {

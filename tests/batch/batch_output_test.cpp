@@ -1,0 +1,85 @@
+// The lines a batch run writes from the data window's text: one per row the
+// window would show, as it would read once the row is done.
+#include "batch/batch_output.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace quarx::testing {
+namespace {
+
+struct Piece {
+  std::string text;
+  int column = 5;        // the window's cursor column before it
+  bool markers = true;   // written by wprintf
+  bool endsCommand = false;
+};
+
+std::string Lines(const std::vector<Piece>& pieces) {
+  char* text = nullptr;
+  std::size_t length = 0;
+  std::FILE* out = open_memstream(&text, &length);
+  {
+    BatchOutput output(out, stderr);
+    for (const Piece& p : pieces) {
+      output.Write(p.text, p.markers, p.column);
+      if (p.endsCommand) output.EndOfCommand();
+    }
+    output.EndOfCommand();
+  }
+  std::fclose(out);
+  std::string lines(text, length);
+  std::free(text);
+  return lines;
+}
+
+TEST(BatchOutput, RowsBecomeLines) {
+  const struct {
+    const char* what;
+    std::vector<Piece> pieces;
+    std::string lines;
+  } cases[] = {
+      {"messages start their own row", {{"\nInserted breakpoint #1", 0}, {"\nRemoved", 22}},
+       "Inserted breakpoint #1\nRemoved\n"},
+      {"a command's last row is written when it ends",
+       {{"\nValue is 0114 hex", 0, true, true}, {"\nnext", 0}}, "Value is 0114 hex\nnext\n"},
+      {"progress overwrites itself",
+       {{"\n", 0}, {"\rWriting data to address 8000", 0}, {"\rWriting data to address 8080", 29},
+        {"\nDone", 29}},
+       "Writing data to address 8080\nDone\n"},
+      {"a cursor set back to column 0 is a carriage return",
+       {{"\n12345", 0}, {"ab", 0, false}, {"\n", 2, false}}, "ab345\n"},
+      {"an empty row between texts stays", {{"\nfirst\n", 0}, {"\nthird", 0}}, "first\n\nthird\n"},
+      {"colour markers take no room", {{"\n\xFEhigh\xFFlow\xFDsel", 0}}, "highlowsel\n"},
+      {"plain text keeps those bytes as characters", {{"\n", 0}, {"\xFE", 0, false}}, "\u25A0\n"},
+      {"control characters are dropped", {{"\n\x1B[31mred\x07\x01", 0, false}}, "[31mred\n"},
+      {"tabs and backspaces move the column", {{"\na\tb\bc", 0}, {"\n1234567890\r\tx", 9}},
+       "a       c\n12345678x0\n"},
+      {"box characters come out as Unicode", {{"\n\xC4\xB3", 0}}, "\u2500\u2502\n"},
+      {"trailing blanks go", {{"\nword   ", 0}}, "word\n"},
+      {"nothing written, nothing out", {{"\n", 0}, {"", 0, true, true}}, ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Lines(c.pieces), c.lines) << c.what;
+}
+
+TEST(BatchOutput, ErrorsNameTheirFileAndLine) {
+  char* text = nullptr;
+  std::size_t length = 0;
+  std::FILE* errors = open_memstream(&text, &length);
+  {
+    BatchOutput output(stdout, errors);
+    output.Error("test.qxc", 12, "No such symbol");
+    output.Error("cannot open x.qxc: No such file or directory");
+  }
+  std::fclose(errors);
+  EXPECT_EQ(std::string(text, length),
+            "test.qxc:12: No such symbol\nquarx: cannot open x.qxc: No such file or directory\n");
+  std::free(text);
+}
+
+}  // namespace
+}  // namespace quarx::testing
