@@ -9,6 +9,9 @@
 #include "commands/commands.h"
 #include "commands/debugger.h"
 #include "commands/dispatcher.h"
+#include "engine/nexpr.h"
+#include "engine/registers.h"
+#include "engine/stop_reason.h"
 
 namespace quarx {
 namespace {
@@ -29,7 +32,20 @@ Status NoTrafficDisplay(Debugger& d) {
   return err::kErrorText;
 }
 
-Status PlayLine(Debugger& d, BatchConsole& console) {
+// After a line that ran the target, where and why it stopped, as the
+// full-screen program's status line and register window show it.
+void ShowStop(Debugger& d, const std::string& line, BatchOutput& out) {
+  const CommandEntry* command = FindCommand(line.c_str());
+  if (command == nullptr ||
+      (command->handler != CmdGo && command->handler != CmdStep && command->handler != CmdNext))
+    return;
+  const std::string text = std::string("\nStopped at ") + FormatAddress(d, d.regs().CurrentPC) +
+                           " (" + StopReason(d) + ")";
+  out.EndOfCommand();  // the program's output ends its own line
+  out.Write(text, false, 0);
+}
+
+Status PlayLine(Debugger& d, BatchConsole& console, BatchOutput& out) {
   d.PendingError = err::kOk;
   console.TakeKeyWanted();
   const std::string line = d.CommandBuffer;  // a cancelled dialog leaves the buffer empty
@@ -40,6 +56,7 @@ Status PlayLine(Debugger& d, BatchConsole& console) {
   Status status = d.CommandBuffer[0] == '@' ? CmdPlay(d, d.CommandBuffer + 1)
                                             : ExecuteCommand(d, d.CommandBuffer);
   if (status == err::kOk) status = d.PendingError;
+  if (status == err::kOk) ShowStop(d, line, out);
   if (console.TakeKeyWanted() && status != err::kQuit) status = NoDialog(d, line);
   if (status == err::kOk && d.settings.ShowComm != 0) status = NoTrafficDisplay(d);
   return status;
@@ -53,7 +70,7 @@ bool PlayBatch(Debugger& d, BatchConsole& console, BatchOutput& out, bool keepGo
   while (files.Playing() && TerminateFlag == 0) {
     if (!files.ReadLine(d.CommandBuffer, sizeof d.CommandBuffer)) continue;
     // Ctrl-C ends the run at the line it came before.
-    const Status status = BreakFlag != 0 ? err::kAborted : PlayLine(d, console);
+    const Status status = BreakFlag != 0 ? err::kAborted : PlayLine(d, console, out);
     out.EndOfCommand();
     if (status == err::kQuit) break;
     if (status == err::kOk) continue;

@@ -1,12 +1,10 @@
 // The two-line register display and the stop reason on the status line.
 #include <cstring>
-#include <iterator>
 #include <string>
 
 #include "commands/debugger.h"
 #include "target/link.h"
-#include "engine/breakpoints.h"
-#include "engine/breakpoints.h"
+#include "engine/stop_reason.h"
 #include "tui/textwind.h"
 #include "tui/window_system.h"
 #include "engine/registers.h"
@@ -18,14 +16,6 @@ constexpr const char* kHeader =
     " A   BC   DE   HL   IX   IY   PC   SP     FL     AF'  BC'  DE'  HL' I IFF";
 constexpr const char* kFlagLetters = "SZ?H?VNC";
 
-// The number of the table breakpoint at an address, or -1 (a step's
-// temporary breakpoints are not in the table).
-int FindBreakpointNumber(Debugger& d, TargetAddress address) {
-  const Breakpoints& b = d.breakpoints();
-  const int index = b.FindBreakpoint(address);
-  return index >= 0 ? b.BreakpointTable[index].number : -1;
-}
-
 // Blanks from the cursor to the end of the window's row, so nothing of a
 // longer earlier display stays.
 void BlankRestOfRow(TextWindow& w) {
@@ -35,18 +25,12 @@ void BlankRestOfRow(TextWindow& w) {
                        w.left + w.width - 1);
 }
 
-void ShowStopReason(Debugger& d, const Registers& r) {
+void ShowStopReason(Debugger& d) {
   TextWindow& w = d.StatusWindow;
   // The rule goes on after the text to the end of the line.
   const std::string rule(w.width, '\xC4');
   WindowGoto(w, 20, 0);
-  int number = r.StopState == 1 ? FindBreakpointNumber(d, r.CurrentPC) : -1;
-  if (number >= 0)
-    wprintf(w, "(breakpoint #%i)%s", number, rule.c_str());
-  else if (r.StopState < std::size(StopStateNames))
-    wprintf(w, "(%s)%s", StopStateNames[r.StopState], rule.c_str());
-  else
-    wprintf(w, "(state=%02X)%s", r.StopState, rule.c_str());
+  wprintf(w, "(%s)%s", StopReason(d).c_str(), rule.c_str());
 }
 
 }  // namespace
@@ -81,7 +65,7 @@ void Registers::ShowRegisters(TextWindow* window) {
   RegisterTextEnd = w.cursorColumn;
   BlankRestOfRow(w);
 
-  ShowStopReason(d_, *this);
+  ShowStopReason(d_);
 }
 
 }  // namespace quarx

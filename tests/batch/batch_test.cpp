@@ -102,10 +102,16 @@ TEST_F(BatchTest, TheExamplePassesOnABoard) {
   const ProgramResult r = Batch({"test.qxc"});
   EXPECT_EQ(r.status, 0) << Describe(r);
   EXPECT_EQ(r.err, "") << Describe(r);
-  // The debugger's messages and the program's console output, a line each.
-  for (const char* line : {"Inserted breakpoint #1", "summed the table", "sum.asm passed"})
-    EXPECT_TRUE(HasLine(r.out, line)) << line << "\n" << Describe(r);
-  EXPECT_LT(r.out.find("summed the table"), r.out.find("sum.asm passed")) << Describe(r);
+  // The debugger's messages, the program's console output and where the
+  // run stopped, a line each, in the order they came.
+  const std::vector<std::string> lines = {"Inserted breakpoint #1", "summed the table",
+                                          "Stopped at 0125 (breakpoint #1)", "sum.asm passed"};
+  std::size_t at = 0;
+  for (const std::string& line : lines) {
+    const std::size_t found = ("\n" + r.out).find("\n" + line + "\n", at);
+    ASSERT_NE(found, std::string::npos) << line << " (in order)\n" << Describe(r);
+    at = found + line.size();
+  }
 }
 
 // A wrong expectation fails its line, named by file and line number, and
