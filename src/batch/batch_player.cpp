@@ -57,6 +57,8 @@ Status PlayLine(Debugger& d, BatchConsole& console, BatchOutput& out) {
                                             : ExecuteCommand(d, d.CommandBuffer);
   if (status == err::kOk) status = d.PendingError;
   if (status == err::kOk) ShowStop(d, line, out);
+  // Ctrl-C during the line: it stopped a run, or the line gave up.
+  if (status == err::kOk && BreakFlag != 0) status = err::kAborted;
   if (console.TakeKeyWanted() && status != err::kQuit) status = NoDialog(d, line);
   if (status == err::kOk && d.settings.ShowComm != 0) status = NoTrafficDisplay(d);
   return status;

@@ -20,6 +20,7 @@ const char* const UsageText =
     "  SHOW=1 to display target communications in hex\n"
     "  @cmdfile.ext to specify file of Quarx commands to execute\n"
     "  --help to show this text, --version to show the version\n"
+    "  --batch to play a command file with no screen (see quarx --batch --help)\n"
     "\n"
     "  Colors and other options may be set in QUARX.CFG\n";
 

@@ -5,11 +5,13 @@
 // standard error read apart and its exit status checked.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -69,7 +71,8 @@ class BatchTest : public ::testing::Test {
   // quarx --batch with the options, on COM1 at the device (the board's link
   // when none is given), in the example's folder, where its programs are.
   ProgramResult Batch(std::vector<std::string> options, const std::string& input = "",
-                      std::string device = "") {
+                      std::string device = "",
+                      std::function<void(pid_t, const std::string&)> watch = nullptr) {
     if (device.empty() && board) device = board->link();
     ProgramRun run;
     run.args = {QUARX_BINARY, "--batch"};
@@ -80,6 +83,7 @@ class BatchTest : public ::testing::Test {
     run.args.insert(run.args.end(), options.begin(), options.end());
     run.directory = BATCH_EXAMPLE_DIR;
     run.input = input;
+    run.watch = std::move(watch);
     ProgramResult result = RunProgram(run);
     EXPECT_FALSE(result.timedOut) << "still running after " << run.limit.count() << " s";
     return result;
@@ -150,6 +154,24 @@ TEST_F(BatchTest, StandardInputIsPlayedWhenNoFileIsGiven) {
   const ProgramResult r = Batch({}, ExampleWith({{9, "Expect 'B 1"}}));
   EXPECT_EQ(r.status, 1) << Describe(r);
   EXPECT_EQ(r.err, "<stdin>:9: Expect: 'B is 0000, expected 0001\n") << Describe(r);
+}
+
+// Ctrl-C while the program runs stops it and ends the run at that line.
+TEST_F(BatchTest, CtrlCEndsTheRunAtTheLineUnderWay) {
+  StartBoard();
+  // A loop that writes A to the console for ever.
+  const std::string lines = "Edit 200 3E 41 D3 10 18 FC\nRegister PC 200\nGo\nEcho after\n";
+  bool sent = false;
+  const ProgramResult r = Batch({}, lines, "", [&](pid_t program, const std::string& out) {
+    if (!sent && out.find("AAAA") != std::string::npos) sent = ::kill(program, SIGINT) == 0;
+  });
+  ASSERT_TRUE(sent) << Describe(r);
+  EXPECT_EQ(r.status, 1) << Describe(r);
+  EXPECT_EQ(r.err, "<stdin>:3: Operation aborted\n") << Describe(r);
+  EXPECT_TRUE(HasLine(r.out, "Stopped at 0202 (stopped by host)") ||
+              HasLine(r.out, "Stopped at 0204 (stopped by host)"))
+      << Describe(r);
+  EXPECT_FALSE(HasLine(r.out, "after")) << Describe(r);
 }
 
 // A target that never answers, or a device that is not there, ends the

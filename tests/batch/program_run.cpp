@@ -69,7 +69,10 @@ ProgramResult RunProgram(const ProgramRun& run) {
                      {errOpen ? err[0] : -1, POLLIN, 0},
                      {input, POLLOUT, 0}};
     if (::poll(fds, 3, static_cast<int>(left.count())) < 0) continue;
-    if (fds[0].revents != 0) outOpen = Drain(out[0], result.out);
+    if (fds[0].revents != 0) {
+      outOpen = Drain(out[0], result.out);
+      if (run.watch) run.watch(pid, result.out);
+    }
     if (fds[1].revents != 0) errOpen = Drain(err[0], result.err);
     if (input >= 0 && fds[2].revents != 0) {
       const ssize_t n = ::write(input, run.input.data() + written, run.input.size() - written);

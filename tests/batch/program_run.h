@@ -4,7 +4,10 @@
 // at the time limit is killed, and the run says so.
 #pragma once
 
+#include <sys/types.h>
+
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +19,9 @@ struct ProgramRun {
   std::string directory;                 // empty: ours
   std::string input;                     // its standard input, then end of file
   std::chrono::seconds limit{60};
+  // Called with the standard output so far whenever more came, as a user
+  // watching it would be (to press Ctrl-C, say).
+  std::function<void(pid_t program, const std::string& out)> watch;
 };
 
 struct ProgramResult {
