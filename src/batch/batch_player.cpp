@@ -53,6 +53,7 @@ Status PlayLine(Debugger& d, BatchConsole& console, BatchOutput& out) {
     d.ErrorText = std::move(problem);
     return err::kErrorText;
   }
+  if (!line.empty()) d.files().RecordLine(line.c_str());
   Status status = d.CommandBuffer[0] == '@' ? CmdPlay(d, d.CommandBuffer + 1)
                                             : ExecuteCommand(d, d.CommandBuffer);
   if (status == err::kOk) status = d.PendingError;

@@ -229,6 +229,15 @@ TEST_F(BatchTest, DialogsAreRefusedAndQuitEndsTheRun) {
   EXPECT_FALSE(HasLine(r.out, "after")) << Describe(r);
 }
 
+// Record takes the lines played after it, as on the screen.
+TEST_F(BatchTest, RecordKeepsTheLinesPlayed) {
+  const fs::path record = scratch / "record.qxc";
+  const ProgramResult r =
+      Batch({"COM0=0"}, "Record " + record.string() + "\nEcho one\nValue 1+1\nRecord\nEcho two\n");
+  EXPECT_EQ(r.status, 0) << Describe(r);
+  EXPECT_EQ(ReadFile(record), "Echo one\nValue 1+1\nRecord\n");
+}
+
 TEST_F(BatchTest, BadCommandLinesAreRefused) {
   const struct {
     std::vector<std::string> options;
