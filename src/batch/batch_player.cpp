@@ -45,10 +45,21 @@ void ShowStop(Debugger& d, const std::string& line, BatchOutput& out) {
   out.Write(text, false, 0);
 }
 
+// DOS hands the terminal to an interactive shell, which would read the
+// lines a batch run plays from standard input.
+bool RunsAShell(const std::string& line) {
+  const CommandEntry* command = FindCommand(line.c_str());
+  return command != nullptr && command->handler == CmdDos;
+}
+
 Status PlayLine(Debugger& d, BatchConsole& console, BatchOutput& out) {
   d.PendingError = err::kOk;
   console.TakeKeyWanted();
   const std::string line = d.CommandBuffer;  // a cancelled dialog leaves the buffer empty
+  if (RunsAShell(line)) {
+    d.ErrorText = "DOS needs the screen: there is no shell in batch mode";
+    return err::kErrorText;
+  }
   if (std::string problem = d.files().LongLineProblem(d.CommandBuffer); !problem.empty()) {
     d.ErrorText = std::move(problem);
     return err::kErrorText;

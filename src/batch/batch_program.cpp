@@ -120,6 +120,9 @@ void Leave(Debugger& d) {
 
 int Play(Debugger& d, BatchConsole& console, BatchOutput& out, const BatchOptions& options) {
   if (!ReadConfiguration(d, ProgramDirectory(), stderr)) return 1;
+  // A traffic display QUARX.CFG asks for is the screen's; the command
+  // line's is refused below.
+  d.settings.ShowComm = 0;
   if (!TakeSettings(d, options, out)) return 1;
   if (!PushTopFile(d, options.file, out)) return 1;
   d.DataWindow.transcript = [&out](const TextWindow& w, std::string_view text, bool markers) {

@@ -213,15 +213,29 @@ TEST_F(BatchTest, AnErrorInANestedFileNamesThatFile) {
   }
 }
 
-// Lines that would open a dialog fail and say why; Quit ends the run with
-// what came before it.
+// Lines that would open a dialog, start a shell or show the traffic fail
+// and say why; Quit ends the run with what came before it.
 TEST_F(BatchTest, DialogsAreRefusedAndQuitEndsTheRun) {
-  for (const char* line : {"B", "DEF"}) {
+  for (const char* line : {"B", "DEF", "Load"}) {
     const ProgramResult r = Batch({"COM0=0"}, std::string("Echo first\n") + line + "\n");
     EXPECT_EQ(r.status, 1) << line << "\n" << Describe(r);
     EXPECT_EQ(r.err.rfind("<stdin>:2: ", 0), 0u) << Describe(r);
     EXPECT_NE(r.err.find("no dialog in batch mode"), std::string::npos) << Describe(r);
     EXPECT_TRUE(HasLine(r.out, "first")) << Describe(r);
+  }
+  const struct {
+    const char* line;
+    const char* error;
+  } refused[] = {
+      {"DOS", "<stdin>:2: DOS needs the screen: there is no shell in batch mode\n"},
+      {"Show 1",
+       "<stdin>:2: Show 1 needs the screen: there is no display of communications in batch "
+       "mode\n"},
+  };
+  for (const auto& c : refused) {
+    const ProgramResult r = Batch({"COM0=0"}, std::string("Echo first\n") + c.line + "\nIn 0\n");
+    EXPECT_EQ(r.status, 1) << c.line << "\n" << Describe(r);
+    EXPECT_EQ(r.err, c.error) << Describe(r);
   }
   const ProgramResult r = Batch({"COM0=0"}, "Echo before\nQuit\nEcho after\n");
   EXPECT_EQ(r.status, 0) << Describe(r);
@@ -245,6 +259,8 @@ TEST_F(BatchTest, BadCommandLinesAreRefused) {
   } cases[] = {
       {{"COM0=0", "one.qxc", "two.qxc"}, "usage: quarx --batch"},
       {{"COM0=0", "--keep-gong"}, "usage: quarx --batch"},
+      {{"COM0=0", "TURBO=1"}, "unknown option TURBO=1"},
+      {{"COM0=0", "SHOW=1"}, "SHOW=1 needs the screen"},
       {{"COM0=0", (scratch / "none.qxc").string()}, (scratch / "none.qxc").string()},
   };
   for (const auto& c : cases) {
