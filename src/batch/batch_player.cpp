@@ -1,5 +1,6 @@
 #include "batch/batch_player.h"
 
+#include <initializer_list>
 #include <string>
 
 #include "base/break_flag.h"
@@ -16,63 +17,56 @@
 namespace quarx {
 namespace {
 
-// A line that waited for a key would have opened a dialog, or asked for a
-// confirmation, on the screen.
-Status NoDialog(Debugger& d, const std::string& line) {
-  const CommandEntry* command = FindCommand(line.c_str());
-  const std::string keyword = command != nullptr ? command->keyword : "The line";
-  d.ErrorText = keyword + " has no dialog in batch mode: give the command its arguments";
+Status Refuse(Debugger& d, std::string why) {
+  d.ErrorText = std::move(why);
   return err::kErrorText;
 }
 
-// The hex display of the exchanges waits for a key after each one.
-Status NoTrafficDisplay(Debugger& d) {
-  d.settings.ShowComm = 0;
-  d.ErrorText = "Show 1 needs the screen: there is no display of communications in batch mode";
-  return err::kErrorText;
+bool Runs(const CommandEntry* command, std::initializer_list<CommandHandler> handlers) {
+  if (command == nullptr) return false;
+  for (CommandHandler handler : handlers)
+    if (command->handler == handler) return true;
+  return false;
 }
 
 // After a line that ran the target, where and why it stopped, as the
 // full-screen program's status line and register window show it.
-void ShowStop(Debugger& d, const std::string& line, BatchOutput& out) {
-  const CommandEntry* command = FindCommand(line.c_str());
-  if (command == nullptr ||
-      (command->handler != CmdGo && command->handler != CmdStep && command->handler != CmdNext))
-    return;
-  const std::string text = std::string("\nStopped at ") + FormatAddress(d, d.regs().CurrentPC) +
-                           " (" + StopReason(d) + ")";
+void ShowStop(Debugger& d, BatchOutput& out) {
   out.EndOfCommand();  // the program's output ends its own line
-  out.Write(text, false, 0);
-}
-
-// DOS hands the terminal to an interactive shell, which would read the
-// lines a batch run plays from standard input.
-bool RunsAShell(const std::string& line) {
-  const CommandEntry* command = FindCommand(line.c_str());
-  return command != nullptr && command->handler == CmdDos;
+  out.Write(std::string("\nStopped at ") + FormatAddress(d, d.regs().CurrentPC) + " (" +
+                StopReason(d) + ")",
+            false, 0);
 }
 
 Status PlayLine(Debugger& d, BatchConsole& console, BatchOutput& out) {
   d.PendingError = err::kOk;
   console.TakeKeyWanted();
   const std::string line = d.CommandBuffer;  // a cancelled dialog leaves the buffer empty
-  if (RunsAShell(line)) {
-    d.ErrorText = "DOS needs the screen: there is no shell in batch mode";
-    return err::kErrorText;
-  }
-  if (std::string problem = d.files().LongLineProblem(d.CommandBuffer); !problem.empty()) {
-    d.ErrorText = std::move(problem);
-    return err::kErrorText;
-  }
+  const CommandEntry* command = FindCommand(line.c_str());
+  // DOS hands the terminal to an interactive shell, which would read the
+  // lines a batch run plays from standard input.
+  if (Runs(command, {CmdDos}))
+    return Refuse(d, "DOS needs the screen: there is no shell in batch mode");
+  if (std::string problem = d.files().LongLineProblem(line.c_str()); !problem.empty())
+    return Refuse(d, std::move(problem));
   if (!line.empty()) d.files().RecordLine(line.c_str());
-  Status status = d.CommandBuffer[0] == '@' ? CmdPlay(d, d.CommandBuffer + 1)
-                                            : ExecuteCommand(d, d.CommandBuffer);
+  Status status =
+      line[0] == '@' ? CmdPlay(d, d.CommandBuffer + 1) : ExecuteCommand(d, d.CommandBuffer);
   if (status == err::kOk) status = d.PendingError;
-  if (status == err::kOk) ShowStop(d, line, out);
+  if (status == err::kOk && Runs(command, {CmdGo, CmdStep, CmdNext})) ShowStop(d, out);
   // Ctrl-C during the line: it stopped a run, or the line gave up.
   if (status == err::kOk && BreakFlag != 0) status = err::kAborted;
-  if (console.TakeKeyWanted() && status != err::kQuit) status = NoDialog(d, line);
-  if (status == err::kOk && d.settings.ShowComm != 0) status = NoTrafficDisplay(d);
+  // A line that waited for a key would have opened a dialog, or asked for
+  // a confirmation, on the screen.
+  if (console.TakeKeyWanted() && status != err::kQuit)
+    return Refuse(d, std::string(command != nullptr ? command->keyword : "The line") +
+                         " has no dialog in batch mode: give the command its arguments");
+  // The hex display of the exchanges waits for a key after each one.
+  if (status == err::kOk && d.settings.ShowComm != 0) {
+    d.settings.ShowComm = 0;
+    return Refuse(d,
+                  "Show 1 needs the screen: there is no display of communications in batch mode");
+  }
   return status;
 }
 

@@ -75,8 +75,8 @@ Status ExpectMemory(Debugger& d, const char* cursor) {
   if (expected.empty()) return err::kOperandMissing;
 
   std::vector<std::uint8_t> found(expected.size());
-  Status status = d.link().ReadTargetMemory(found.data(), static_cast<unsigned>(found.size()),
-                                            address);
+  Status status =
+      d.link().ReadTargetMemory(found.data(), static_cast<unsigned>(found.size()), address);
   if (status != err::kOk) return status;
   const auto difference = std::mismatch(found.begin(), found.end(), expected.begin());
   if (difference.first == found.end()) return err::kOk;

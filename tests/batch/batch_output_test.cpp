@@ -14,8 +14,8 @@ namespace {
 
 struct Piece {
   std::string text;
-  int column = 5;        // the window's cursor column before it
-  bool markers = true;   // written by wprintf
+  int column = 5;       // the window's cursor column before it
+  bool markers = true;  // written by wprintf
   bool endsCommand = false;
 };
 
@@ -43,21 +43,27 @@ TEST(BatchOutput, RowsBecomeLines) {
     std::vector<Piece> pieces;
     std::string lines;
   } cases[] = {
-      {"messages start their own row", {{"\nInserted breakpoint #1", 0}, {"\nRemoved", 22}},
+      {"messages start their own row",
+       {{"\nInserted breakpoint #1", 0}, {"\nRemoved", 22}},
        "Inserted breakpoint #1\nRemoved\n"},
       {"a command's last row is written when it ends",
-       {{"\nValue is 0114 hex", 0, true, true}, {"\nnext", 0}}, "Value is 0114 hex\nnext\n"},
+       {{"\nValue is 0114 hex", 0, true, true}, {"\nnext", 0}},
+       "Value is 0114 hex\nnext\n"},
       {"progress overwrites itself",
-       {{"\n", 0}, {"\rWriting data to address 8000", 0}, {"\rWriting data to address 8080", 29},
+       {{"\n", 0},
+        {"\rWriting data to address 8000", 0},
+        {"\rWriting data to address 8080", 29},
         {"\nDone", 29}},
        "Writing data to address 8080\nDone\n"},
       {"a cursor set back to column 0 is a carriage return",
-       {{"\n12345", 0}, {"ab", 0, false}, {"\n", 2, false}}, "ab345\n"},
+       {{"\n12345", 0}, {"ab", 0, false}, {"\n", 2, false}},
+       "ab345\n"},
       {"an empty row between texts stays", {{"\nfirst\n", 0}, {"\nthird", 0}}, "first\n\nthird\n"},
       {"colour markers take no room", {{"\n\xFEhigh\xFFlow\xFDsel", 0}}, "highlowsel\n"},
       {"plain text keeps those bytes as characters", {{"\n", 0}, {"\xFE", 0, false}}, "\u25A0\n"},
       {"control characters are dropped", {{"\n\x1B[31mred\x07\x01", 0, false}}, "[31mred\n"},
-      {"tabs and backspaces move the column", {{"\na\tb\bc", 0}, {"\n1234567890\r\tx", 9}},
+      {"tabs and backspaces move the column",
+       {{"\na\tb\bc", 0}, {"\n1234567890\r\tx", 9}},
        "a       c\n12345678x0\n"},
       {"box characters come out as Unicode", {{"\n\xC4\xB3", 0}}, "\u2500\u2502\n"},
       {"trailing blanks go", {{"\nword   ", 0}}, "word\n"},

@@ -132,12 +132,12 @@ TEST_F(BatchTest, ABrokenCopyFailsAtItsLine) {
 
 TEST_F(BatchTest, KeepGoingReportsEveryFailureAndStillFails) {
   StartBoard();
-  const fs::path broken = Write(
-      "broken.qxc", ExampleWith({{8, "Expect HL 225"}, {10, "Expect memory total 25 02"}}));
+  const fs::path broken =
+      Write("broken.qxc", ExampleWith({{8, "Expect HL 225"}, {10, "Expect memory total 25 02"}}));
   const ProgramResult r = Batch({"--keep-going", broken.string()});
   EXPECT_EQ(r.status, 1) << Describe(r);
-  EXPECT_EQ(r.err, broken.string() + ":8: Expect: HL is 0224, expected 0225\n" +
-                       broken.string() + ":10: Expect: memory at 0147 is 24 02, expected 25 02\n")
+  EXPECT_EQ(r.err, broken.string() + ":8: Expect: HL is 0224, expected 0225\n" + broken.string() +
+                       ":10: Expect: memory at 0147 is 24 02, expected 25 02\n")
       << Describe(r);
   EXPECT_TRUE(HasLine(r.out, "sum.asm passed")) << Describe(r);
 }

@@ -67,7 +67,8 @@ TEST_F(ExpectTest, MemoryComparesTheTargetsBytes) {
 // A long comparison names its first difference and the bytes from there.
 TEST_F(ExpectTest, ALongDifferenceShowsFromItsFirstByte) {
   Put(0x9000, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0xA, 0xB, 0xC});
-  EXPECT_EQ(Problem("Expect memory 9000 0 1 2 3 4 5 6 7 8 9 EE B C"), "Expect: memory at 900A is 0A 0B 0C, expected EE 0B 0C");
+  EXPECT_EQ(Problem("Expect memory 9000 0 1 2 3 4 5 6 7 8 9 EE B C"),
+            "Expect: memory at 900A is 0A 0B 0C, expected EE 0B 0C");
 }
 
 // Success adds nothing to the data window; a silent target fails the line.
