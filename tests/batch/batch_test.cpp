@@ -174,6 +174,23 @@ TEST_F(BatchTest, CtrlCEndsTheRunAtTheLineUnderWay) {
   EXPECT_FALSE(HasLine(r.out, "after")) << Describe(r);
 }
 
+// A board that dies while its program runs (an adapter pulled) fails the
+// line at once.
+TEST_F(BatchTest, ABoardThatGoesAwayFailsTheLineUnderWay) {
+  StartBoard();
+  const std::string lines = "Edit 200 3E 41 D3 10 18 FC\nRegister PC 200\nGo\nEcho after\n";
+  bool killed = false;
+  const ProgramResult r = Batch({}, lines, "", [&](pid_t, const std::string& out) {
+    if (killed || out.find("AAAA") == std::string::npos) return;
+    board->Stop(SIGKILL);
+    killed = true;
+  });
+  ASSERT_TRUE(killed) << Describe(r);
+  EXPECT_EQ(r.status, 1) << Describe(r);
+  EXPECT_EQ(r.err, "<stdin>:3: Communications error\n") << Describe(r);
+  EXPECT_FALSE(HasLine(r.out, "after")) << Describe(r);
+}
+
 // A target that never answers, or a device that is not there, ends the
 // run with the reason before any line plays.
 TEST_F(BatchTest, ATargetThatDoesNotAnswerFailsClearly) {
