@@ -1,5 +1,7 @@
 #include "batch/batch_output.h"
 
+#include <algorithm>
+
 #include "tui/cp437.h"
 
 namespace quarx {
@@ -22,15 +24,19 @@ bool IsMarker(unsigned char c) { return c == 0xFF || c == 0xFE || c == 0xFD; }
 
 }  // namespace
 
-void BatchOutput::Write(std::string_view text, bool markers, int column) {
-  // Console output puts the window's cursor back itself for a carriage
-  // return, without writing one.
-  if (column == 0) column_ = 0;
+void BatchOutput::Write(std::string_view text, bool markers, Cursor at) {
+  if (at.row != windowRow_ && !row_.empty()) {
+    EndRow();
+  } else if (at.column == 0) {
+    column_ = 0;
+  }
+  windowRow_ = at.row;
   for (const char ch : text) {
     const unsigned char c = static_cast<unsigned char>(ch);
     if (c == '\n') {
       if (open_) EndRow();
       open_ = true;
+      windowRow_ = std::min(windowRow_ + 1, at.rows - 1);  // the last row scrolls
     } else if (c == '\r') {
       column_ = 0;
     } else if (c == '\b') {

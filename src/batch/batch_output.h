@@ -14,11 +14,19 @@ class BatchOutput {
  public:
   BatchOutput(std::FILE* out, std::FILE* errors) : out_(out), errors_(errors) {}
 
+  // Where the window's cursor stood before a text, and the window's rows.
+  struct Cursor {
+    int row = 0;
+    int column = 0;
+    int rows = 1;
+  };
+
   // Text as the window takes it: a line end ends the row, a carriage return
-  // (or a window cursor back at column 0) writes the row again from its
-  // start, and with markers the colour markers take no room.  column is
-  // the window's cursor column before the text.
-  void Write(std::string_view text, bool markers, int column);
+  // writes the row again from its start, and with markers the colour
+  // markers take no room.  A cursor moved by other means (back to column 0
+  // of the same row, as console output does for a carriage return, or to
+  // another row, as a file view draws) is followed.
+  void Write(std::string_view text, bool markers, Cursor at);
   // A command ended: what its last row holds is a line of its own.
   void EndOfCommand();
   void Error(const std::string& where, int line, const std::string& message);
@@ -32,6 +40,7 @@ class BatchOutput {
   std::FILE* errors_;
   std::string row_;  // code page 437, as the cells would hold it
   std::size_t column_ = 0;
+  int windowRow_ = 0;  // the window's cursor row after the last text
   bool open_ = false;  // a row was begun and not yet written
 };
 

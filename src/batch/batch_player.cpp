@@ -35,7 +35,7 @@ void ShowStop(Debugger& d, BatchOutput& out) {
   out.EndOfCommand();  // the program's output ends its own line
   out.Write(std::string("\nStopped at ") + FormatAddress(d, d.regs().CurrentPC) + " (" +
                 StopReason(d) + ")",
-            false, 0);
+            false, {});
 }
 
 Status PlayLine(Debugger& d, BatchConsole& console, BatchOutput& out) {

@@ -126,7 +126,7 @@ int Play(Debugger& d, BatchConsole& console, BatchOutput& out, const BatchOption
   if (!TakeSettings(d, options, out)) return 1;
   if (!PushTopFile(d, options.file, out)) return 1;
   d.DataWindow.transcript = [&out](const TextWindow& w, std::string_view text, bool markers) {
-    out.Write(text, markers, w.cursorColumn);
+    out.Write(text, markers, {w.cursorRow, w.cursorColumn, w.height});
   };
   if (LayoutScreen(d) != err::kOk) {
     out.Error("the screen kept in memory could not be laid out");

@@ -1,6 +1,7 @@
 // Arbitrary text as a window's writes reach a batch run: each input is a
-// row of pieces, a first byte choosing the window column before the piece
-// (0 or not), whether it holds colour markers, and where a command ends.
+// row of pieces, a first byte choosing the window's cursor before the piece
+// (one of 4 rows of 3, column 0 or not), whether it holds colour markers,
+// and where a command ends.
 // Checked: what reaches standard output is lines of UTF-8 with no control
 // characters, whatever bytes the target sent.
 #include <algorithm>
@@ -38,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const std::uint8_t control = data[at++];
       const std::size_t piece = std::min<std::size_t>(control >> 3, size - at);
       output.Write(std::string_view(reinterpret_cast<const char*>(data + at), piece),
-                   (control & 1) != 0, (control & 2) != 0 ? 0 : 5);
+                   (control & 1) != 0, {control >> 6, (control & 2) != 0 ? 0 : 5, 3});
       if ((control & 4) != 0) output.EndOfCommand();
       at += piece;
     }
