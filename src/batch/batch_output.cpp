@@ -25,8 +25,12 @@ bool IsMarker(unsigned char c) { return c == 0xFF || c == 0xFE || c == 0xFD; }
 }  // namespace
 
 void BatchOutput::Write(std::string_view text, bool markers, Cursor at) {
-  if (at.row != windowRow_ && !row_.empty()) {
-    EndRow();
+  if (at.row != windowRow_) {
+    // Another row: the one left is done, and this one is begun (blank, it
+    // may be) unless the text begins the next row itself.
+    if (open_ || !row_.empty()) EndRow();
+    open_ = text.empty() || text.front() != '\n';
+    column_ = static_cast<std::size_t>(at.column);
   } else if (at.column == 0) {
     column_ = 0;
   }
@@ -36,6 +40,7 @@ void BatchOutput::Write(std::string_view text, bool markers, Cursor at) {
     if (c == '\n') {
       if (open_) EndRow();
       open_ = true;
+      column_ = 0;
       windowRow_ = std::min(windowRow_ + 1, at.rows - 1);  // the last row scrolls
     } else if (c == '\r') {
       column_ = 0;

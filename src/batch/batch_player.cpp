@@ -13,6 +13,7 @@
 #include "engine/nexpr.h"
 #include "engine/registers.h"
 #include "engine/stop_reason.h"
+#include "tui/textwind.h"
 
 namespace quarx {
 namespace {
@@ -33,9 +34,8 @@ bool Runs(const CommandEntry* command, std::initializer_list<CommandHandler> han
 // full-screen program's status line and register window show it.
 void ShowStop(Debugger& d, BatchOutput& out) {
   out.EndOfCommand();  // the program's output ends its own line
-  out.Write(std::string("\nStopped at ") + FormatAddress(d, d.regs().CurrentPC) + " (" +
-                StopReason(d) + ")",
-            false, {});
+  wprintf(d.DataWindow, "\nStopped at %s (%s)", FormatAddress(d, d.regs().CurrentPC),
+          StopReason(d).c_str());
 }
 
 Status PlayLine(Debugger& d, BatchConsole& console, BatchOutput& out) {

@@ -30,14 +30,6 @@
 namespace quarx {
 namespace {
 
-std::string ProgramDirectory() {
-  char path[4096];
-  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-  if (n <= 0) return ".";
-  const std::string exe(path, static_cast<std::size_t>(n));
-  return exe.substr(0, exe.rfind('/'));
-}
-
 // The settings go through the full-screen program's own reading of them;
 // its messages (and its usage text) are not the batch run's.
 bool TakeSettings(Debugger& d, const BatchOptions& options, BatchOutput& out) {
@@ -118,8 +110,11 @@ void Leave(Debugger& d) {
   d.link().LinkClose();
 }
 
-int Play(Debugger& d, BatchConsole& console, BatchOutput& out, const BatchOptions& options) {
-  if (!ReadConfiguration(d, ProgramDirectory(), stderr)) return 1;
+int Play(Debugger& d, BatchConsole& console, BatchOutput& out, const BatchOptions& options,
+         const char* argv0) {
+  d.ProgramDirectory = ExecutableDirectory(argv0);
+  if (!ReadConfiguration(d, d.ProgramDirectory, stderr)) return 1;
+  d.HelpFilePath = FindHelpFile(d.ProgramDirectory);
   // A traffic display QUARX.CFG asks for is the screen's; the command
   // line's is refused below.
   d.settings.ShowComm = 0;
@@ -166,7 +161,7 @@ int RunBatch(int argc, char** argv) {
   int status = 1;
   {
     Debugger d(std::move(console));
-    status = Play(d, keys, out, options);
+    status = Play(d, keys, out, options, argc > 0 ? argv[0] : "quarx");
     d.alloc().AllocReport();
   }
   if (TerminateFlag != 0) {

@@ -25,7 +25,6 @@
 #include "target/register_table.h"
 
 namespace quarx {
-namespace {
 
 std::string ExecutableDirectory(const char* argv0) {
   char path[PATH_MAX];
@@ -35,7 +34,6 @@ std::string ExecutableDirectory(const char* argv0) {
   return slash == std::string::npos ? "." : exe.substr(0, slash);
 }
 
-// Beside the program, as in the build tree, then where it is installed.
 std::string FindHelpFile(const std::string& programDirectory) {
   const std::string installed =
       (std::filesystem::path(programDirectory) / "../share/quarx").lexically_normal().string();
@@ -43,6 +41,8 @@ std::string FindHelpFile(const std::string& programDirectory) {
     if (std::string path = FindProgramFile(directory, "QUARX.HLP"); !path.empty()) return path;
   return programDirectory + "/QUARX.HLP";
 }
+
+namespace {
 
 // Commands run when the loop ends so every table is released before the
 // allocator's report.
