@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "base/allocator.h"
 #include "base/break_flag.h"
@@ -30,19 +31,61 @@
 namespace quarx {
 namespace {
 
+// What a start-up step shared with the full-screen program writes for the
+// screen's terminal, kept to be told the batch run's way.
+class Messages {
+ public:
+  Messages() : stream_(open_memstream(&text_, &size_)) {}
+  ~Messages() {
+    Close();
+    std::free(text_);
+  }
+  Messages(const Messages&) = delete;
+  Messages& operator=(const Messages&) = delete;
+
+  std::FILE* stream() { return stream_ != nullptr ? stream_ : stderr; }
+  // Each line written, as an error of the run; blank lines and bells go.
+  void Report(BatchOutput& out) {
+    Close();
+    std::string line;
+    for (std::size_t i = 0; i <= size_; ++i) {
+      const char c = i < size_ ? text_[i] : '\n';
+      if (c != '\n') {
+        if (c != '\a') line += c;
+      } else if (!line.empty()) {
+        out.Error(line);
+        line.clear();
+      }
+    }
+  }
+
+ private:
+  void Close() {
+    if (stream_ != nullptr) std::fclose(stream_);
+    stream_ = nullptr;
+  }
+  char* text_ = nullptr;
+  std::size_t size_ = 0;
+  std::FILE* stream_;
+};
+
+bool ReadSettingsFile(Debugger& d, BatchOutput& out) {
+  Messages messages;
+  const bool read = ReadConfiguration(d, d.ProgramDirectory, messages.stream());
+  messages.Report(out);
+  // A traffic display QUARX.CFG asks for is the screen's; the command
+  // line's is refused.
+  d.settings.ShowComm = 0;
+  return read;
+}
+
 // The settings go through the full-screen program's own reading of them;
-// its messages (and its usage text) are not the batch run's.
+// its usage text is not the batch run's.
 bool TakeSettings(Debugger& d, const BatchOptions& options, BatchOutput& out) {
   for (const std::string& setting : options.settings) {
-    char* text = nullptr;
-    std::size_t size = 0;
-    std::FILE* messages = open_memstream(&text, &size);
-    if (messages == nullptr) return false;
+    Messages unused;
     char* argv[] = {const_cast<char*>("quarx"), const_cast<char*>(setting.c_str()), nullptr};
-    const bool taken = TakeOptions(d, 2, argv, messages);
-    std::fclose(messages);
-    std::free(text);
-    if (!taken) {
+    if (!TakeOptions(d, 2, argv, unused.stream())) {
       out.Error("unknown option " + setting + "\n" + BatchUsageText);
       return false;
     }
@@ -113,11 +156,8 @@ void Leave(Debugger& d) {
 int Play(Debugger& d, BatchConsole& console, BatchOutput& out, const BatchOptions& options,
          const char* argv0) {
   d.ProgramDirectory = ExecutableDirectory(argv0);
-  if (!ReadConfiguration(d, d.ProgramDirectory, stderr)) return 1;
+  if (!ReadSettingsFile(d, out)) return 1;
   d.HelpFilePath = FindHelpFile(d.ProgramDirectory);
-  // A traffic display QUARX.CFG asks for is the screen's; the command
-  // line's is refused below.
-  d.settings.ShowComm = 0;
   if (!TakeSettings(d, options, out)) return 1;
   if (!PushTopFile(d, options.file, out)) return 1;
   d.DataWindow.transcript = [&out](const TextWindow& w, std::string_view text, bool markers) {

@@ -81,7 +81,7 @@ class BatchTest : public ::testing::Test {
       run.environment.push_back("QUARX_COM1=" + device);
     }
     run.args.insert(run.args.end(), options.begin(), options.end());
-    run.directory = BATCH_EXAMPLE_DIR;
+    run.directory = directory;
     run.input = input;
     run.watch = std::move(watch);
     ProgramResult result = RunProgram(run);
@@ -90,6 +90,7 @@ class BatchTest : public ::testing::Test {
   }
 
   fs::path scratch;
+  std::string directory = BATCH_EXAMPLE_DIR;  // where the runs run
   std::unique_ptr<QxemuProcess> board;
 };
 
@@ -267,6 +268,21 @@ TEST_F(BatchTest, RecordKeepsTheLinesPlayed) {
       Batch({"COM0=0"}, "Record " + record.string() + "\nEcho one\nValue 1+1\nRecord\nEcho two\n");
   EXPECT_EQ(r.status, 0) << Describe(r);
   EXPECT_EQ(ReadFile(record), "Echo one\nValue 1+1\nRecord\n");
+}
+
+// QUARX.CFG is read as on the screen, but its traffic display is the
+// screen's, and its errors are the run's.
+TEST_F(BatchTest, TheSettingsFileIsTakenWithoutItsTrafficDisplay) {
+  directory = scratch.string();
+  Write("QUARX.CFG", "Show 1\nDEF limit 5\n");
+  ProgramResult r = Batch({"COM0=0"}, "Expect limit 5\nIn 0\n");
+  EXPECT_EQ(r.status, 0) << Describe(r);
+  EXPECT_EQ(r.err, "") << Describe(r);
+  Write("QUARX.CFG", "Bogus 1\n");
+  r = Batch({"COM0=0"}, "Echo never\n");
+  EXPECT_EQ(r.status, 1) << Describe(r);
+  EXPECT_EQ(r.err, "quarx: Unknown command from QUARX.CFG: >Bogus 1<\n") << Describe(r);
+  EXPECT_FALSE(HasLine(r.out, "never")) << Describe(r);
 }
 
 TEST_F(BatchTest, BadCommandLinesAreRefused) {
