@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "commands/debugger.h"
+#include "tui/debugger.h"
 #include "commands/dispatcher.h"
 #include "tui/layout.h"
 #include "target/link.h"
@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
                                  std::string("Disassemble 0 FFFF"), std::string("Capture")}) {
     const Status status = ExecuteCommand(d, line.c_str());
     if (status < 0) {
-      std::fprintf(stderr, "%s: %s\n", line.c_str(), ErrorMessage(d, status).c_str());
+      std::fprintf(stderr, "%s: %s\n", line.c_str(), ErrorMessage(status).c_str());
       return 1;
     }
   }

@@ -16,7 +16,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "commands/debugger.h"
+#include "tui/debugger.h"
 #include "tui/layout.h"
 #include "target/link.h"
 #include "qxemu_board.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/debugger.h"
+#include "tui/debugger.h"
 #include "tui/layout.h"
 #include "target/link.h"
 #include "qxemu_board.h"

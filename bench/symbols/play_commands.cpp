@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "commands/debugger.h"
+#include "tui/debugger.h"
 #include "commands/dispatcher.h"
 #include "tui/layout.h"
 #include "tui/startup.h"

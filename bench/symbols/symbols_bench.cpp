@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/debugger.h"
+#include "tui/debugger.h"
 #include "engine/nexpr.h"
 #include "commands/symbol_commands.h"
 #include "engine/symbol_table.h"

@@ -1,10 +1,9 @@
 #include "base/break_hooks.h"
 
-#include "base/break_flag.h"
+#include "base/cancellation.h"
 
 namespace quarx {
 
-volatile std::sig_atomic_t BreakFlag = 0;
 
 namespace {
 void OnBreak(int) { BreakFlag = 1; }

@@ -1,8 +1,6 @@
 #include "batch/batch_output.h"
 
-#include <algorithm>
-
-#include "tui/cp437.h"
+#include "base/cp437.h"
 
 namespace quarx {
 namespace {
@@ -24,31 +22,21 @@ bool IsMarker(unsigned char c) { return c == 0xFF || c == 0xFE || c == 0xFD; }
 
 }  // namespace
 
-void BatchOutput::Write(std::string_view text, bool markers, Cursor at) {
-  if (at.row != windowRow_) {
-    // Another row: the one left is done, and this one is begun (blank, it
-    // may be) unless the text begins the next row itself.
-    if (open_ || !row_.empty()) EndRow();
-    open_ = text.empty() || text.front() != '\n';
-    column_ = static_cast<std::size_t>(at.column);
-  } else if (at.column == 0) {
-    column_ = 0;
-  }
-  windowRow_ = at.row;
+void BatchOutput::Take(std::string_view text, bool marks) {
+  ++writes_;
   for (const char ch : text) {
     const unsigned char c = static_cast<unsigned char>(ch);
     if (c == '\n') {
       if (open_) EndRow();
       open_ = true;
       column_ = 0;
-      windowRow_ = std::min(windowRow_ + 1, at.rows - 1);  // the last row scrolls
     } else if (c == '\r') {
       column_ = 0;
     } else if (c == '\b') {
       if (column_ > 0) --column_;
     } else if (c == '\t') {
       column_ = (column_ / 8 + 1) * 8;  // over what the row holds, as in the window
-    } else if (markers && IsMarker(c)) {
+    } else if (marks && IsMarker(c)) {
       // a colour change
     } else if (c >= 0x20 && c != 0x7F) {
       // Other control characters are dropped: written to a log or a

@@ -4,14 +4,13 @@
 
 namespace quarx {
 
-class BatchConsole;
 class BatchOutput;
-class Debugger;
+class Session;
 
 // Plays every line of the files on the stack (a Play among them nests as
 // on the screen) until they end, Quit, a termination signal or, unless
 // keepGoing, the first line that fails.  Each failure is reported as
 // "file:line: message".  True when every line played succeeded.
-bool PlayBatch(Debugger& d, BatchConsole& console, BatchOutput& out, bool keepGoing);
+bool PlayBatch(Session& d, BatchOutput& out, bool keepGoing);
 
 }  // namespace quarx

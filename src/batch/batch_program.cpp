@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -11,22 +12,19 @@
 #include <string>
 
 #include "base/allocator.h"
-#include "base/break_flag.h"
-#include "batch/batch_console.h"
+#include "base/cancellation.h"
+#include "batch/batch_front_end.h"
 #include "batch/batch_output.h"
 #include "batch/batch_player.h"
 #include "commands/command_files.h"
 #include "commands/commands.h"
 #include "commands/configuration.h"
-#include "commands/debugger.h"
 #include "commands/dispatcher.h"
+#include "commands/session.h"
 #include "engine/run_control.h"
 #include "target/link.h"
+#include "target/register_table.h"
 #include "target/serial_termios.h"
-#include "tui/layout.h"
-#include "tui/startup.h"
-#include "tui/termination.h"
-#include "tui/window_system.h"
 
 namespace quarx {
 namespace {
@@ -69,35 +67,26 @@ class Messages {
   std::FILE* stream_;
 };
 
-bool ReadSettingsFile(Debugger& d, BatchOutput& out) {
+bool ReadSettingsFile(Session& d, BatchOutput& out) {
   Messages messages;
   const bool read = ReadConfiguration(d, d.ProgramDirectory, messages.stream());
   messages.Report(out);
-  // A traffic display QUARX.CFG asks for is the screen's; the command
-  // line's is refused.
-  d.settings.ShowComm = 0;
   return read;
 }
 
-// The settings go through the full-screen program's own reading of them;
-// its usage text is not the batch run's.
-bool TakeSettings(Debugger& d, const BatchOptions& options, BatchOutput& out) {
+bool TakeSettings(Session& d, const BatchOptions& options, BatchOutput& out) {
   for (const std::string& setting : options.settings) {
-    Messages unused;
-    char* argv[] = {const_cast<char*>("quarx"), const_cast<char*>(setting.c_str()), nullptr};
-    if (!TakeOptions(d, 2, argv, unused.stream())) {
+    std::string upper = setting;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (!TakeSetting(d.settings, upper)) {
       out.Error("unknown option " + setting + "\n" + BatchUsageText);
       return false;
     }
   }
-  if (d.settings.ShowComm != 0) {
-    out.Error("SHOW=1 needs the screen: there is no display of communications in batch mode");
-    return false;
-  }
   return true;
 }
 
-bool PushTopFile(Debugger& d, const std::string& name, BatchOutput& out) {
+bool PushTopFile(Session& d, const std::string& name, BatchOutput& out) {
   if (name.empty() || name == "-") {
     // The file stack closes what it is given: a copy of standard input.
     const int fd = ::dup(STDIN_FILENO);
@@ -119,24 +108,24 @@ bool PushTopFile(Debugger& d, const std::string& name, BatchOutput& out) {
 }
 
 // Which device a serial port is, for a target that does not answer.
-std::string PortText(Debugger& d) {
+std::string PortText(Session& d) {
   const int port = d.settings.CommPort;
   if (d.link().IsSimulation() || port < 1 || port > 4) return "";
   return " (COM" + std::to_string(port) + " is " + SerialDeviceName(port - 1) + " at " +
          std::to_string(d.settings.BaudRate) + " baud)";
 }
 
-bool Connect(Debugger& d, BatchOutput& out) {
+bool Connect(Session& d, BatchOutput& out) {
   std::string reason;
   const Status opened = d.link().LinkOpen(d.settings.CommPort, d.settings.BaudRate, &reason);
   if (opened < 0) {
-    out.Error(ErrorMessage(d, opened, reason));
+    out.Error(ErrorMessage(opened, reason));
     return false;
   }
   const Status status = ConnectTarget(d);
   out.EndOfCommand();
   if (status != err::kOk) {
-    out.Error(ErrorMessage(d, status) + PortText(d));
+    out.Error(ErrorMessage(status) + PortText(d));
     return false;
   }
   return true;
@@ -145,7 +134,7 @@ bool Connect(Debugger& d, BatchOutput& out) {
 // As the full-screen program leaves: bytes an abandoned run left in the
 // target go back, and every table is released before the allocator's
 // report.
-void Leave(Debugger& d) {
+void Leave(Session& d) {
   if (d.link().RecoveryArmed() && TerminateFlag == 0) d.run().RestoreTarget();
   CmdStop(d, "");
   CmdClearSymbols(d, "");
@@ -153,24 +142,16 @@ void Leave(Debugger& d) {
   d.link().LinkClose();
 }
 
-int Play(Debugger& d, BatchConsole& console, BatchOutput& out, const BatchOptions& options,
-         const char* argv0) {
+int Play(Session& d, BatchOutput& out, const BatchOptions& options, const char* argv0) {
   d.ProgramDirectory = ExecutableDirectory(argv0);
   if (!ReadSettingsFile(d, out)) return 1;
   d.HelpFilePath = FindHelpFile(d.ProgramDirectory);
   if (!TakeSettings(d, options, out)) return 1;
   if (!PushTopFile(d, options.file, out)) return 1;
-  d.DataWindow.transcript = [&out](const TextWindow& w, std::string_view text, bool markers) {
-    out.Write(text, markers, {w.cursorRow, w.cursorColumn, w.height});
-  };
-  if (LayoutScreen(d) != err::kOk) {
-    out.Error("the screen kept in memory could not be laid out");
-    return 1;
-  }
   Link& link = d.link();
   link.hooks.InstallBreakHooks();
   const bool connected = Connect(d, out);
-  const bool passed = connected && PlayBatch(d, console, out, options.keepGoing);
+  const bool passed = connected && PlayBatch(d, out, options.keepGoing);
   out.EndOfCommand();
   Leave(d);
   link.hooks.RemoveBreakHooks();
@@ -192,17 +173,18 @@ int RunBatch(int argc, char** argv) {
     return 0;
   }
   if (options.version) {
-    char* version[] = {argv[0], const_cast<char*>("--version"), nullptr};
-    return TakeInformationOptions(2, version, stdout);
+    std::printf("Quarx: remote debugger version 2.5.  %s\n", ProcessorVersionText);
+    return 0;
   }
   InstallTerminationHandlers();
-  auto console = std::make_unique<BatchConsole>();
-  BatchConsole& keys = *console;
   int status = 1;
   {
-    Debugger d(std::move(console));
-    status = Play(d, keys, out, options, argc > 0 ? argv[0] : "quarx");
-    d.alloc().AllocReport();
+    BatchFrontEnd front(out);
+    Session session(front);
+    front.Attach(session);
+    status = Play(session, out, options, argc > 0 ? argv[0] : "quarx");
+    front.Detach();
+    session.alloc().AllocReport();
   }
   if (TerminateFlag != 0) {
     std::fprintf(stderr, "quarx: %s\n",

@@ -2,16 +2,16 @@
 #include <algorithm>
 
 #include "commands/commands.h"
-#include "commands/debugger.h"
-#include "tui/termination.h"
+#include "commands/session.h"
+
 #include "engine/nexpr.h"
 #include "target/link.h"
 #include "commands/memory_commands.h"
-#include "tui/window_system.h"
+
 
 namespace quarx {
 
-Status CmdChecksum(Debugger& d, const char* args) {
+Status CmdChecksum(Session& d, const char* args) {
   TargetAddress address;
   std::uint16_t length = 0;
   const char* cursor = args;
@@ -24,11 +24,11 @@ Status CmdChecksum(Debugger& d, const char* args) {
   std::vector<std::uint8_t>& buffer = d.memory().TransferBuffer(static_cast<int>(block));
   std::uint16_t sum = 0;
   // The progress text overwrites itself on a line of its own.
-  if (length > 0) wprintf(d.DataWindow, "\n");
+  if (length > 0) wprintf(d.out(), "\n");
   for (unsigned remaining = length; remaining > 0;) {
-    if (StopRequested(d)) return err::kAborted;
-    wprintf(d.DataWindow, "\rReading data from address %04X", address.offset);
-    d.ui().FlushSometimes();
+    if (d.Cancelled()) return err::kAborted;
+    wprintf(d.out(), "\rReading data from address %04X", address.offset);
+    d.out().Progress();
     unsigned n = std::min(remaining, block);
     status = d.link().ReadTargetMemory(buffer.data(), n, address);
     if (status != err::kOk) return status;
@@ -36,7 +36,7 @@ Status CmdChecksum(Debugger& d, const char* args) {
     address.offset = static_cast<std::uint16_t>(address.offset + n);
     remaining -= n;
   }
-  wprintf(d.DataWindow, "\nChecksum value %04X", sum);
+  wprintf(d.out(), "\nChecksum value %04X", sum);
   return err::kOk;
 }
 

@@ -6,8 +6,7 @@
 
 #include "commands/command_files.h"
 #include "commands/commands.h"
-#include "commands/debugger.h"
-#include "tui/dialogs.h"
+#include "commands/session.h"
 #include "engine/symbol_table.h"
 #include "engine/watches.h"
 #include "engine/breakpoints.h"
@@ -25,10 +24,10 @@ bool IsEmptyArgument(const char* args) {
 // recording starts from the current breakpoints, watches or symbols.
 struct RecordLetter {
   char letter;
-  void (*write)(Debugger& d, std::FILE* file);
+  void (*write)(Engine& d, std::FILE* file);
 };
 
-void WriteSymbols(Debugger& d, std::FILE* file) { d.symbols().WriteSymbolDefs(file); }
+void WriteSymbols(Engine& d, std::FILE* file) { d.symbols().WriteSymbolDefs(file); }
 
 constexpr RecordLetter kRecordLetters[] = {
     {'B', WriteBreakpointCommands},
@@ -37,7 +36,7 @@ constexpr RecordLetter kRecordLetters[] = {
     {'\0', nullptr},
 };
 
-void WriteRecordLetters(Debugger& d, const char* cursor, std::FILE* file) {
+void WriteRecordLetters(Session& d, const char* cursor, std::FILE* file) {
   for (; *cursor != '\0'; ++cursor)
     for (const RecordLetter& r : kRecordLetters)
       if (r.write != nullptr && (*cursor & ~0x20) == r.letter) r.write(d, file);
@@ -45,35 +44,33 @@ void WriteRecordLetters(Debugger& d, const char* cursor, std::FILE* file) {
 
 }  // namespace
 
-Status CmdPlay(Debugger& d, const char* args) {
+Status CmdPlay(Session& d, const char* args) {
   if (IsEmptyArgument(args)) {
-    if (Status s = PlayDialog(d); s != err::kOk) return s;
-    return d.CommandBuffer[0] != '\0' ? ExecuteCommand(d, d.CommandBuffer) : err::kOk;
+    return d.front().OpenDialog(Dialog::kPlay, "Play");
   }
   std::string name;
   std::FILE* file = nullptr;
   const char* cursor = args;
-  Status status = OpenFileArgument(d, name, cursor, "r", &file);
+  Status status = OpenFileArgument(name, cursor, "r", &file);
   if (status != err::kOk) return status;
   d.files().Push(file, name);
   return err::kOk;
 }
 
-Status CmdRecord(Debugger& d, const char* args) {
+Status CmdRecord(Session& d, const char* args) {
   CommandFiles& files = d.files();
   if (IsEmptyArgument(args)) {
     if (files.Recording()) {
       files.StopRecording();
       return err::kOk;
     }
-    if (Status s = RecordDialog(d); s != err::kOk) return s;
-    return d.CommandBuffer[0] != '\0' ? ExecuteCommand(d, d.CommandBuffer) : err::kOk;
+    return d.front().OpenDialog(Dialog::kRecord, "Record");
   }
   files.StopRecording();
   std::string name;
   ReplacingFile file;
   const char* cursor = args;
-  Status status = OpenReplacingFileArgument(d, name, cursor, "w", file);
+  Status status = OpenReplacingFileArgument(name, cursor, "w", file);
   if (status != err::kOk) return status;
   files.StartRecording(std::move(file));
   WriteRecordLetters(d, cursor, files.RecordFile());
@@ -82,22 +79,22 @@ Status CmdRecord(Debugger& d, const char* args) {
   return err::kOk;
 }
 
-Status CmdStop(Debugger& d, const char*) {
+Status CmdStop(Session& d, const char*) {
   if (!d.files().Playing()) d.files().StopRecording();
   return err::kOk;
 }
 
-Status CmdEcho(Debugger& d, const char* args) {
-  wprintf(d.DataWindow, "\n%s", args);
+Status CmdEcho(Session& d, const char* args) {
+  wprintf(d.out(), "\n%s", args);
   return err::kOk;
 }
 
-Status CmdDelay(Debugger& d, const char* args) {
+Status CmdDelay(Session& d, const char* args) {
   unsigned ticks = 0;
   if (std::sscanf(args, "%u", &ticks) == 1) d.settings.PlaybackDelay = ticks & 0xFFFF;
   return err::kOk;
 }
 
-Status CmdRem(Debugger&, const char*) { return err::kOk; }
+Status CmdRem(Session&, const char*) { return err::kOk; }
 
 }  // namespace quarx

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "commands/debugger.h"
+#include "commands/session.h"
 #include "commands/dispatcher.h"
 
 namespace quarx {
@@ -15,7 +15,7 @@ CommandFiles::~CommandFiles() {
 
 void CommandFiles::Push(std::FILE* file, std::string name) {
   for (int i = kSlots - 1; i > 0; --i) stack_[i] = std::move(stack_[i - 1]);
-  stack_[0] = std::make_unique<Slot>(file, std::move(name), Debugger::kCommandFileLineLength);
+  stack_[0] = std::make_unique<Slot>(file, std::move(name), Session::kCommandFileLineLength);
 }
 
 bool CommandFiles::ReadLine(char* buffer, int size) {
@@ -39,15 +39,15 @@ bool CommandFiles::ReadLine(char* buffer, int size) {
 std::string CommandFiles::LongLineProblem(const char* line) const {
   const std::string where = "Line " + std::to_string(lastLineNumber_);
   if (lastOverlong_)
-    return where + " too long (more than " + std::to_string(Debugger::kCommandFileLineLength) +
+    return where + " too long (more than " + std::to_string(Session::kCommandFileLineLength) +
            " characters): " + lastFileName_;
   // "@" and a file name is a Play, which takes a long line.
   const std::size_t length = std::strlen(line);
-  if (length <= static_cast<std::size_t>(Debugger::kCommandLength) || line[0] == '@') return "";
+  if (length <= static_cast<std::size_t>(Session::kCommandLength) || line[0] == '@') return "";
   const CommandEntry* command = FindCommand(line);
   if (command == nullptr || command->takesLongLine) return "";
   return where + " too long for " + command->keyword + " (" + std::to_string(length) +
-         " characters, at most " + std::to_string(Debugger::kCommandLength) + "): " + lastFileName_;
+         " characters, at most " + std::to_string(Session::kCommandLength) + "): " + lastFileName_;
 }
 
 void CommandFiles::CloseAll() {

@@ -12,7 +12,7 @@
 
 namespace quarx {
 
-class Debugger;
+class Session;
 
 class CommandFiles {
  public:
@@ -30,7 +30,7 @@ class CommandFiles {
   void Push(std::FILE* file, std::string name);
 
   // Reads the next line of slot 0 into buffer (line end removed), whole up
-  // to Debugger::kCommandFileLineLength characters (and size - 1).  At end
+  // to Session::kCommandFileLineLength characters (and size - 1).  At end
   // of file closes it, resumes the interrupted file and returns false.
   bool ReadLine(char* buffer, int size);
 

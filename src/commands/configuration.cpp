@@ -2,11 +2,14 @@
 
 #include <unistd.h>
 
+#include <climits>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "commands/command_files.h"
-#include "commands/debugger.h"
+#include "commands/session.h"
 #include "commands/dispatcher.h"
 
 namespace quarx {
@@ -23,12 +26,12 @@ constexpr const char* kConfigurationKeywords[] = {
     "Show",      "CPU",
 };
 
-CommandHandler ConfigurationHandler(const char* keyword, int length) {
+const CommandEntry* ConfigurationCommand(const char* keyword, int length) {
   for (const char* k : kConfigurationKeywords) {
     if (!SameKeyword(k, keyword, length)) continue;
     for (const CommandEntry* table : {ProcessorCommands, MainCommands}) {
       const int index = FindKeyword(k, static_cast<int>(std::strlen(k)), table);
-      if (index >= 0) return table[index].handler;
+      if (index >= 0) return &table[index];
     }
     return nullptr;
   }
@@ -36,20 +39,20 @@ CommandHandler ConfigurationHandler(const char* keyword, int length) {
 }
 
 // Runs one line; false after printing why it failed.
-bool RunConfigurationLine(Debugger& d, const char* line, const std::string& path, std::FILE* out) {
-  char keyword[Debugger::kCommandLength + 1];
+bool RunConfigurationLine(Session& d, const char* line, const std::string& path, std::FILE* out) {
+  char keyword[Session::kCommandLength + 1];
   const char* cursor = line;
   int length = NextToken(cursor, BlankDelimiters, keyword, sizeof keyword);
   if (length == 0) return true;
-  CommandHandler handler = ConfigurationHandler(keyword, length);
-  if (handler == nullptr) {
+  const CommandEntry* command = ConfigurationCommand(keyword, length);
+  if (command == nullptr) {
     std::fprintf(out, "\nUnknown command from %s: >%s<\a", path.c_str(), line);
     return false;
   }
   SkipBlanks(cursor);
-  Status status = handler(d, cursor);
+  Status status = RunCommand(d, *command, cursor);
   if (status != err::kOk) {
-    std::fprintf(out, "\nError %s in command from %s: >%s<\a", ErrorMessage(d, status).c_str(),
+    std::fprintf(out, "\nError %s in command from %s: >%s<\a", ErrorMessage(status).c_str(),
                  path.c_str(), line);
     return false;
   }
@@ -67,7 +70,7 @@ std::string FindProgramFile(const std::string& directory, const char* upperName)
   return "";
 }
 
-bool ReadConfiguration(Debugger& d, const std::string& programDirectory, std::FILE* out) {
+bool ReadConfiguration(Session& d, const std::string& programDirectory, std::FILE* out) {
   std::string path = FindProgramFile("", "QUARX.CFG");
   if (path.empty()) path = FindProgramFile(programDirectory, "QUARX.CFG");
   if (path.empty()) return true;
@@ -75,7 +78,7 @@ bool ReadConfiguration(Debugger& d, const std::string& programDirectory, std::FI
   if (file == nullptr) return true;
   CommandFiles reader;
   reader.Push(file, path);
-  char line[Debugger::kCommandFileLineLength + 1];
+  char line[Session::kCommandFileLineLength + 1];
   bool ok = true;
   while (ok && reader.ReadLine(line, sizeof line)) {
     if (std::string problem = reader.LongLineProblem(line); !problem.empty()) {
@@ -85,6 +88,42 @@ bool ReadConfiguration(Debugger& d, const std::string& programDirectory, std::FI
     ok = RunConfigurationLine(d, line, path, out);
   }
   return ok;
+}
+
+std::string ExecutableDirectory(const char* argv0) {
+  char path[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  std::string exe = n > 0 ? std::string(path, static_cast<std::size_t>(n)) : argv0;
+  std::size_t slash = exe.rfind('/');
+  return slash == std::string::npos ? "." : exe.substr(0, slash);
+}
+
+std::string FindHelpFile(const std::string& programDirectory) {
+  const std::string installed =
+      (std::filesystem::path(programDirectory) / "../share/quarx").lexically_normal().string();
+  for (const std::string& directory : {programDirectory, installed})
+    if (std::string path = FindProgramFile(directory, "QUARX.HLP"); !path.empty()) return path;
+  return programDirectory + "/QUARX.HLP";
+}
+
+// Matches one option by the rules of scanf's %i conversions; the whole
+// pattern must match, text after the last number is ignored.
+bool TakeSetting(Settings& s, const std::string& option) {
+  int port = 0, baud = 0, value = 0;
+  if (std::sscanf(option.c_str(), "COM%i=%i", &port, &baud) == 2) {
+    s.CommPort = port;
+    s.BaudRate = static_cast<unsigned>(baud);
+    return true;
+  }
+  if (std::sscanf(option.c_str(), "SHOW=%i", &value) == 1) {
+    s.ShowComm = value;
+    return true;
+  }
+  if (std::sscanf(option.c_str(), "LINES=%i", &value) == 1) {
+    s.ScreenLines = value;
+    return true;
+  }
+  return false;
 }
 
 }  // namespace quarx

@@ -3,13 +3,13 @@
 #include <cstdio>
 
 #include "commands/commands.h"
-#include "commands/debugger.h"
-#include "tui/termination.h"
+#include "commands/session.h"
+
 #include "engine/nexpr.h"
 #include "target/link.h"
 #include "engine/capture.h"
 #include "commands/memory_commands.h"
-#include "tui/window_system.h"
+
 
 namespace quarx {
 namespace {
@@ -21,7 +21,7 @@ char Printable(std::uint8_t byte) { return byte >= 0x20 && byte <= 0x7E ? char(b
 
 // Shows one line; the capture file gets three blanks where the screen
 // jumps to the character column.
-void ShowLine(Debugger& d, TargetAddress address, const std::uint8_t* bytes, int count) {
+void ShowLine(Session& d, TargetAddress address, const std::uint8_t* bytes, int count) {
   char hex[kDumpLineBytes * 3 + 1], chars[kDumpLineBytes + 1];
   for (int i = 0; i < count; ++i) {
     std::snprintf(hex + 3 * i, 4, "%02X ", bytes[i]);
@@ -30,16 +30,16 @@ void ShowLine(Debugger& d, TargetAddress address, const std::uint8_t* bytes, int
   hex[3 * count] = '\0';
   chars[count] = '\0';
   const char* where = FormatAddress(d, address);
-  wprintf(d.DataWindow, "\n%s  %s", where, hex);
-  WindowGoto(d.DataWindow, kCharacterColumn, d.DataWindow.cursorRow);
-  wprintf(d.DataWindow, "%s", chars);
+  wprintf(d.out(), "\n%s  %s", where, hex);
+  d.out().GotoColumn(kCharacterColumn);
+  wprintf(d.out(), "%s", chars);
   Capture& capture = d.capture();
   if (capture.IsOpen()) capture.Printf("\n%s  %s   %s", where, hex, chars);
 }
 
 }  // namespace
 
-Status CmdDump(Debugger& d, const char* args) {
+Status CmdDump(Session& d, const char* args) {
   MemoryCommands& m = d.memory();
   const char* cursor = args;
   if (MoreArguments(cursor)) {
@@ -50,18 +50,18 @@ Status CmdDump(Debugger& d, const char* args) {
       if (status != err::kOk) return status;
     }
   }
-  wprintf(d.DataWindow, "\n");
+  wprintf(d.out(), "\n");
   d.capture().Write("\n");
   std::uint8_t bytes[kDumpLineBytes];
   for (unsigned remaining = m.DumpLength; remaining > 0;) {
-    if (StopRequested(d)) return err::kAborted;
+    if (d.Cancelled()) return err::kAborted;
     int n = static_cast<int>(std::min<unsigned>(remaining, kDumpLineBytes));
     Status status = d.link().ReadTargetMemory(bytes, n, m.DumpAddress);
     if (status != err::kOk) return status;
     ShowLine(d, m.DumpAddress, bytes, n);
     m.DumpAddress.offset = static_cast<std::uint16_t>(m.DumpAddress.offset + n);
     remaining -= n;
-    d.ui().FlushSometimes();
+    d.out().Progress();
   }
   return err::kOk;
 }

@@ -1,11 +1,12 @@
 // Edit [address [value ...]]: write values to consecutive bytes, or edit
 // byte by byte on an interactive line moved with the arrow keys.
+#include <cstdio>
+
 #include "commands/commands.h"
-#include "commands/debugger.h"
+#include "commands/session.h"
 #include "engine/nexpr.h"
 #include "target/link.h"
 #include "commands/memory_commands.h"
-#include "tui/keys.h"
 
 namespace quarx {
 namespace {
@@ -13,21 +14,20 @@ namespace {
 constexpr int kEditLineLength = 80;
 
 // Shows the byte at the edit address and lets the user type a line.
-Status AskForValues(Debugger& d, char* line, int* endKey) {
+Status AskForValues(Session& d, char* line, FrontEnd::EditMove* move) {
   TargetAddress address = d.memory().EditAddress;
   std::uint8_t value = 0;
   Status status = d.link().ReadTargetMemory(&value, 1, address);
   if (status != err::kOk) return status;
-  wprintf(d.DataWindow, "\n%s %02X=", FormatAddress(d, address), value);
+  char prompt[64];
+  std::snprintf(prompt, sizeof prompt, "\n%s %02X=", FormatAddress(d, address), value);
   line[0] = '\0';
-  int width = d.DataWindow.width - d.DataWindow.cursorColumn;
-  EditLine(d.DataWindow, width, line, kEditLineLength, endKey, nullptr, nullptr, 0);
-  return err::kOk;
+  return d.front().AskEditValues(prompt, line, kEditLineLength + 1, move);
 }
 
 // Writes each value of the text to consecutive bytes; the address stays
 // on the last byte written.
-Status WriteValues(Debugger& d, const char*& cursor) {
+Status WriteValues(Session& d, const char*& cursor) {
   TargetAddress& address = d.memory().EditAddress;
   while (MoreArguments(cursor)) {
     std::uint16_t value = 0;
@@ -43,7 +43,7 @@ Status WriteValues(Debugger& d, const char*& cursor) {
 
 }  // namespace
 
-Status CmdEdit(Debugger& d, const char* args) {
+Status CmdEdit(Session& d, const char* args) {
   TargetAddress& address = d.memory().EditAddress;
   const char* cursor = args;
   if (MoreArguments(cursor)) {
@@ -51,29 +51,24 @@ Status CmdEdit(Debugger& d, const char* args) {
     if (status != err::kOk) return status;
   }
   char line[kEditLineLength + 1] = {};
-  int endKey = key::kEnter;
+  FrontEnd::EditMove move = FrontEnd::EditMove::kDone;
   for (;;) {
     if (!MoreArguments(cursor)) {
-      Status status = AskForValues(d, line, &endKey);
+      Status status = AskForValues(d, line, &move);
       if (status != err::kOk) return status;
       cursor = line;
     }
     Status status = WriteValues(d, cursor);
     if (status != err::kOk) return status;
-    switch (endKey) {
-      case key::kUp:
-      case key::kLeft:
+    switch (move) {
+      case FrontEnd::EditMove::kBack:
         address.offset = static_cast<std::uint16_t>(address.offset - 1);
         break;
-      case key::kDown:
-      case key::kRight:
+      case FrontEnd::EditMove::kForward:
         address.offset = static_cast<std::uint16_t>(address.offset + 1);
         break;
-      case key::kEnter:
-      case key::kEsc:
-        return err::kOk;
-      default:
-        return err::kUnexpectedFunctionKey;
+      case FrontEnd::EditMove::kDone: return err::kOk;
+      case FrontEnd::EditMove::kOtherKey: return err::kUnexpectedFunctionKey;
     }
   }
 }

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "commands/commands.h"
-#include "commands/debugger.h"
+#include "commands/session.h"
 #include "engine/nexpr.h"
 #include "target/link.h"
 
@@ -20,10 +20,7 @@ namespace {
 // A longer comparison shows this many bytes from its first difference.
 constexpr std::size_t kShownBytes = 8;
 
-Status Fail(Debugger& d, const std::string& text) {
-  d.ErrorText = "Expect: " + text;
-  return err::kErrorText;
-}
+Status Fail(const std::string& text) { return Status::Text("Expect: " + text); }
 
 std::string Hex(unsigned value, int digits) {
   char text[8];
@@ -44,15 +41,15 @@ bool AtEnd(const char* cursor) {
 }
 
 // The two expressions compare as 16-bit values; pages play no part.
-Status ExpectValue(Debugger& d, const char* cursor) {
+Status ExpectValue(Session& d, const char* cursor) {
   const std::string name(ArgumentAt(cursor));
   std::uint16_t found = 0, expected = 0;
   Status status = EvalNumber(d, cursor, found);
   if (status == err::kOk) status = EvalNumber(d, cursor, expected);
   if (status != err::kOk) return status;
-  if (!AtEnd(cursor)) return Fail(d, "more than one value after " + name);
+  if (!AtEnd(cursor)) return Fail("more than one value after " + name);
   if (found == expected) return err::kOk;
-  return Fail(d, name + " is " + Hex(found, 4) + ", expected " + Hex(expected, 4));
+  return Fail(name + " is " + Hex(found, 4) + ", expected " + Hex(expected, 4));
 }
 
 std::string Bytes(const std::vector<std::uint8_t>& bytes, std::size_t from, std::size_t to) {
@@ -61,7 +58,7 @@ std::string Bytes(const std::vector<std::uint8_t>& bytes, std::size_t from, std:
   return text;
 }
 
-Status ExpectMemory(Debugger& d, const char* cursor) {
+Status ExpectMemory(Session& d, const char* cursor) {
   TargetAddress address;
   if (Status status = EvalAddress(d, cursor, address); status != err::kOk) return status;
   std::vector<std::uint8_t> expected;
@@ -69,7 +66,7 @@ Status ExpectMemory(Debugger& d, const char* cursor) {
     const std::string text(ArgumentAt(cursor));
     std::uint16_t value = 0;
     if (Status status = EvalNumber(d, cursor, value); status != err::kOk) return status;
-    if (value > 0xFF) return Fail(d, text + " is " + Hex(value, 4) + ", not a byte");
+    if (value > 0xFF) return Fail(text + " is " + Hex(value, 4) + ", not a byte");
     expected.push_back(static_cast<std::uint8_t>(value));
   }
   if (expected.empty()) return err::kOperandMissing;
@@ -86,7 +83,7 @@ Status ExpectMemory(Debugger& d, const char* cursor) {
   if (found.size() > kShownBytes) from = static_cast<std::size_t>(difference.first - found.begin());
   const std::size_t to = std::min(found.size(), from + kShownBytes);
   const TargetAddress shown = {address.page, static_cast<std::uint16_t>(address.offset + from)};
-  return Fail(d, std::string("memory at ") + FormatAddress(d, shown) + " is " +
+  return Fail(std::string("memory at ") + FormatAddress(d, shown) + " is " +
                      Bytes(found, from, to) + ", expected " + Bytes(expected, from, to));
 }
 
@@ -94,7 +91,7 @@ Status ExpectMemory(Debugger& d, const char* cursor) {
 
 // "memory" as the first word chooses the memory form; a symbol of that
 // name is still reached as an expression written another way (memory+0).
-Status CmdExpect(Debugger& d, const char* args) {
+Status CmdExpect(Session& d, const char* args) {
   const std::string_view first = ArgumentAt(args);
   if (SameKeyword("memory", first.data(), static_cast<int>(first.size())))
     return ExpectMemory(d, first.data() + first.size());

@@ -6,23 +6,23 @@
 #include <cstring>
 
 #include "commands/commands.h"
-#include "commands/debugger.h"
-#include "tui/termination.h"
+#include "commands/session.h"
+
 #include "engine/nexpr.h"
 #include "target/link.h"
 #include "commands/memory_commands.h"
-#include "tui/window_system.h"
+
 
 namespace quarx {
 namespace {
 
 // A target reporting a frame of fewer than 4 bytes still moves a byte at a
 // time rather than looping without progress.
-unsigned WriteBlock(Debugger& d) { return static_cast<unsigned>(std::max(1, d.link().BufferSize - 3)); }
+unsigned WriteBlock(Session& d) { return static_cast<unsigned>(std::max(1, d.link().BufferSize - 3)); }
 
-void ShowWriting(Debugger& d, TargetAddress address) {
-  wprintf(d.DataWindow, "\rWriting data to address %04X", address.offset);
-  d.ui().FlushSometimes();
+void ShowWriting(Session& d, TargetAddress address) {
+  wprintf(d.out(), "\rWriting data to address %04X", address.offset);
+  d.out().Progress();
 }
 
 void Advance(TargetAddress& address, unsigned n) {
@@ -31,7 +31,7 @@ void Advance(TargetAddress& address, unsigned n) {
 
 }  // namespace
 
-Status CmdFill(Debugger& d, const char* args) {
+Status CmdFill(Session& d, const char* args) {
   TargetAddress address;
   std::uint16_t length = 0, value = 0;
   const char* cursor = args;
@@ -43,9 +43,9 @@ Status CmdFill(Debugger& d, const char* args) {
   const unsigned block = WriteBlock(d);
   std::vector<std::uint8_t>& buffer = d.memory().TransferBuffer(static_cast<int>(block));
   std::fill(buffer.begin(), buffer.end(), static_cast<std::uint8_t>(value));
-  if (length > 0) wprintf(d.DataWindow, "\n");
+  if (length > 0) wprintf(d.out(), "\n");
   for (unsigned remaining = length; remaining > 0;) {
-    if (StopRequested(d)) return err::kAborted;
+    if (d.Cancelled()) return err::kAborted;
     ShowWriting(d, address);
     unsigned n = std::min(remaining, block);
     status = d.link().WriteTargetMemory(buffer.data(), n, address);
@@ -59,7 +59,7 @@ Status CmdFill(Debugger& d, const char* args) {
 // Runs from low to high addresses, each block read completely before it is
 // written; a destination less than the length above the source therefore
 // re-copies bytes that earlier blocks already copied.
-Status CmdCopy(Debugger& d, const char* args) {
+Status CmdCopy(Session& d, const char* args) {
   TargetAddress source, destination;
   std::uint16_t length = 0;
   const char* cursor = args;
@@ -70,9 +70,9 @@ Status CmdCopy(Debugger& d, const char* args) {
 
   const unsigned block = WriteBlock(d);
   std::vector<std::uint8_t>& buffer = d.memory().TransferBuffer(static_cast<int>(block));
-  if (length > 0) wprintf(d.DataWindow, "\n");
+  if (length > 0) wprintf(d.out(), "\n");
   for (unsigned remaining = length; remaining > 0;) {
-    if (StopRequested(d)) return err::kAborted;
+    if (d.Cancelled()) return err::kAborted;
     unsigned n = std::min(remaining, block);
     status = d.link().ReadTargetMemory(buffer.data(), n, source);
     if (status != err::kOk) return status;

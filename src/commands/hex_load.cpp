@@ -5,17 +5,15 @@
 #include <string>
 
 #include "commands/commands.h"
-#include "commands/debugger.h"
-#include "tui/dialogs.h"
+#include "commands/session.h"
 #include "base/file_lines.h"
-#include "tui/termination.h"
+
 #include "engine/nexpr.h"
-#include "base/break_flag.h"
+#include "base/cancellation.h"
 #include "target/link.h"
 #include "engine/hex_records.h"
 #include "commands/memory_commands.h"
-#include "tui/viewer.h"
-#include "tui/window_system.h"
+
 #include "engine/registers.h"
 
 namespace quarx {
@@ -29,7 +27,7 @@ struct FileCloser {
 
 // Carries out one decoded line.  Returns false when loading stops, with
 // the result in *result.
-bool Apply(Debugger& d, const HexLine& line, TargetAddress base, Status* result) {
+bool Apply(Session& d, const HexLine& line, TargetAddress base, Status* result) {
   TargetAddress target{base.page, static_cast<std::uint16_t>(base.offset + line.address)};
   switch (line.kind) {
     case HexLine::Kind::kIgnore:
@@ -39,16 +37,16 @@ bool Apply(Debugger& d, const HexLine& line, TargetAddress base, Status* result)
         *result = d.link().WriteTargetMemory(line.data, line.count, target);
         if (*result != err::kOk) return false;
       }
-      wprintf(d.DataWindow, "\rLoading address %s", FormatAddress(d, target));
-      d.ui().FlushSometimes();
+      wprintf(d.out(), "\rLoading address %s", FormatAddress(d, target));
+      d.out().Progress();
       return true;
     case HexLine::Kind::kStart:
     case HexLine::Kind::kStartFinal:
       // SetPC writes the registers to the target and redraws them; the
       // viewer then follows the new PC.  A failed write stops loading even
       // where the file goes on.
-      *result = d.regs().SetPC(target, &d.RegisterWindow);
-      d.viewer().RefreshForPC();
+      *result = d.regs().SetPC(target);
+      d.front().FollowPC();
       return *result == err::kOk && line.kind == HexLine::Kind::kStart;
     case HexLine::Kind::kEnd:
       *result = err::kOk;
@@ -74,20 +72,19 @@ HexLine Decoded(HexDecoder& decoder, const FileLines& reader, const std::string&
 }
 
 // "Bad data in file" with the line that holds it and what is wrong there.
-Status BadLine(Debugger& d, const FileLines& reader, const HexLine& decoded) {
-  d.ErrorText = "Bad data in file at line " + std::to_string(reader.LineNumber());
-  if (!decoded.problem.empty()) d.ErrorText += " (" + decoded.problem + ")";
-  d.ErrorText += ": " + d.memory().LoadFileName;
-  return err::kErrorText;
+Status BadLine(Session& d, const FileLines& reader, const HexLine& decoded) {
+  std::string text = "Bad data in file at line " + std::to_string(reader.LineNumber());
+  if (!decoded.problem.empty()) text += " (" + decoded.problem + ")";
+  return Status::Text(text + ": " + d.memory().LoadFileName);
 }
 
 }  // namespace
 
-Status CmdLoad(Debugger& d, const char* args) {
-  if (NoFileArgument(args)) return RunBuiltCommand(d, LoadDialog(d));
+Status CmdLoad(Session& d, const char* args) {
+  if (NoFileArgument(args)) return d.front().OpenDialog(Dialog::kLoad, "Load");
   const char* cursor = args;
   std::FILE* file = nullptr;
-  Status status = OpenFileArgument(d, d.memory().LoadFileName, cursor, "r", &file);
+  Status status = OpenFileArgument(d.memory().LoadFileName, cursor, "r", &file);
   if (status != err::kOk) return status;
   FileCloser closer{file};
 
@@ -97,14 +94,14 @@ Status CmdLoad(Debugger& d, const char* args) {
     status = EvalExpression(d, cursor, base);
     if (status != err::kOk) return status;
   }
-  wprintf(d.DataWindow, "\n");
+  wprintf(d.out(), "\n");
 
   FileLines reader(file, kHexLineLength);
   HexDecoder decoder;
   std::string line;
   Status result = err::kOk;
   for (;;) {
-    if (StopRequested(d)) return err::kAborted;
+    if (d.Cancelled()) return err::kAborted;
     if (!reader.Next(line)) break;
     const HexLine decoded = Decoded(decoder, reader, line);
     if (!Apply(d, decoded, base, &result))
@@ -112,13 +109,12 @@ Status CmdLoad(Debugger& d, const char* args) {
   }
   // A read error (a directory, a failing disk) is not the end of a file.
   if (std::ferror(file) != 0) {
-    d.ErrorText = "Cannot read " + d.memory().LoadFileName;
-    return err::kErrorText;
+    return Status::Text("Cannot read " + d.memory().LoadFileName);
   }
   return result;
 }
 
-Status CmdLoadSpec(Debugger& d, const char* args) {
+Status CmdLoadSpec(Session& d, const char* args) {
   d.memory().LoadSpec = RestOfLine(args);
   return err::kOk;
 }

@@ -8,32 +8,31 @@
 #include <string>
 
 #include "commands/commands.h"
-#include "commands/debugger.h"
-#include "tui/dialogs.h"
+#include "commands/session.h"
 #include "base/replacing_file.h"
-#include "tui/termination.h"
+
 #include "engine/nexpr.h"
-#include "base/break_flag.h"
+#include "base/cancellation.h"
 #include "target/link.h"
 #include "engine/hex_records.h"
 #include "commands/memory_commands.h"
-#include "tui/window_system.h"
+
 
 namespace quarx {
 namespace {
 
-Status WriteRecords(Debugger& d, std::FILE* file, TargetAddress address, unsigned length) {
+Status WriteRecords(Session& d, std::FILE* file, TargetAddress address, unsigned length) {
   std::uint8_t bytes[kSaveRecordBytes];
   while (length > 0) {
-    if (StopRequested(d)) return err::kAborted;
+    if (d.Cancelled()) return err::kAborted;
     const unsigned toTop = 0x10000u - address.offset;
     int n = static_cast<int>(std::min({length, toTop, static_cast<unsigned>(kSaveRecordBytes)}));
     Status status = d.link().ReadTargetMemory(bytes, n, address);
     if (status != err::kOk) return status;
     std::string record = IntelDataRecord(address.offset, bytes, n);
     std::fwrite(record.data(), 1, record.size(), file);
-    wprintf(d.DataWindow, "\rSaving address %04X", address.offset);
-    d.ui().FlushSometimes();
+    wprintf(d.out(), "\rSaving address %04X", address.offset);
+    d.out().Progress();
     address.offset = static_cast<std::uint16_t>(address.offset + n);
     length -= n;
   }
@@ -43,8 +42,8 @@ Status WriteRecords(Debugger& d, std::FILE* file, TargetAddress address, unsigne
 
 }  // namespace
 
-Status CmdSave(Debugger& d, const char* args) {
-  if (NoFileArgument(args)) return RunBuiltCommand(d, SaveDialog(d));
+Status CmdSave(Session& d, const char* args) {
+  if (NoFileArgument(args)) return d.front().OpenDialog(Dialog::kSave, "Save");
   // The address and length are evaluated before the file is opened, so a
   // mistyped argument never touches an existing file.
   const char* cursor = args;
@@ -58,21 +57,19 @@ Status CmdSave(Debugger& d, const char* args) {
   if (status != err::kOk) return status;
   // Lengths are 16 bits: 10000 is 0, and a file of no data is no save.
   if (length == 0) {
-    d.ErrorText = "Nothing saved: the length is 0 (a length is at most FFFF)";
-    return err::kErrorText;
+    return Status::Text("Nothing saved: the length is 0 (a length is at most FFFF)");
   }
 
   std::string& fileName = d.memory().LoadFileName;
   ReplacingFile file;
-  status = OpenReplacingFileArgument(d, fileName, fileArgument, "w", file);
+  status = OpenReplacingFileArgument(fileName, fileArgument, "w", file);
   if (status != err::kOk) return status;
-  wprintf(d.DataWindow, "\n");
+  wprintf(d.out(), "\n");
   status = WriteRecords(d, file.file(), address, length);
   if (status != err::kOk) return status;  // the old file stays as it was
   // A full disk must not pass for a saved file.
   if (!file.Close()) {
-    d.ErrorText = "Cannot write " + fileName;
-    return err::kErrorText;
+    return Status::Text("Cannot write " + fileName);
   }
   return err::kOk;
 }

@@ -2,22 +2,21 @@
 #include <cstring>
 
 #include "commands/commands.h"
-#include "commands/debugger.h"
+#include "commands/session.h"
 #include "commands/dispatcher.h"
-#include "tui/viewer.h"
 #include "engine/disassembler.h"
 
 namespace quarx {
 
-Status CmdFoo(Debugger& d, const char*) {
-  wprintf(d.DataWindow, "\nFoo on you");
+Status CmdFoo(Session& d, const char*) {
+  wprintf(d.out(), "\nFoo on you");
   return err::kOk;
 }
 
 // CPU Z80 or CPU Z180 reads every opcode as that processor runs it; CPU
 // Auto leaves it to the target's name again.  Without an argument it shows
 // which processor the decoder reads for.
-Status CmdCpu(Debugger& d, const char* args) {
+Status CmdCpu(Session& d, const char* args) {
   const char* cursor = args;
   char word[8];
   const int length = NextToken(cursor, BlankDelimiters, word, sizeof word);
@@ -25,7 +24,7 @@ Status CmdCpu(Debugger& d, const char* args) {
   if (NextToken(cursor, BlankDelimiters, rest, sizeof rest) != 0) return err::kIllegalValue;
   Disassembler& dis = d.dis();
   if (length == 0) {
-    if (d.settings.ScreenReady) wprintf(d.DataWindow, "\n%s", dis.ReadsForText().c_str());
+    if (d.settings.ScreenReady) wprintf(d.out(), "\n%s", dis.ReadsForText().c_str());
     return err::kOk;
   }
   const struct {
@@ -35,7 +34,7 @@ Status CmdCpu(Debugger& d, const char* args) {
   for (const auto& choice : choices) {
     if (!SameKeyword(choice.word, word, length)) continue;
     dis.ChooseCpu(choice.cpu);
-    if (d.settings.ScreenReady) d.viewer().RedrawShown();
+    if (d.settings.ScreenReady) d.front().CpuChanged();
     return err::kOk;
   }
   return err::kIllegalValue;

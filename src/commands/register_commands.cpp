@@ -1,19 +1,19 @@
 // Register: re-read the registers from the target, or set one by name.
 #include "commands/commands.h"
-#include "commands/debugger.h"
+#include "commands/session.h"
 #include "engine/nexpr.h"
 #include "target/link.h"
 #include "engine/registers.h"
 
 namespace quarx {
 
-Status CmdRegister(Debugger& d, const char* args) {
+Status CmdRegister(Session& d, const char* args) {
   const char* cursor = args;
   char name[16];
   const int length = NextToken(cursor, BlankDelimiters, name, sizeof name);
   if (length == 0) {
     const Status status = d.link().ReadRegisters(d.regs().block);
-    if (status >= 0) d.regs().ShowRegisters(&d.RegisterWindow);
+    if (status >= 0) d.regs().Changed();
     return status;
   }
   // A name too long for the buffer cannot be a register's.

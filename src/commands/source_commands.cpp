@@ -3,12 +3,11 @@
 #include <string>
 
 #include "commands/commands.h"
-#include "commands/debugger.h"
+#include "commands/session.h"
 #include "commands/dispatcher.h"
 #include "engine/nexpr.h"
 #include "engine/source_files.h"
-#include "tui/viewer.h"
-#include "tui/textwind.h"
+
 
 namespace quarx {
 
@@ -18,16 +17,16 @@ bool AtEnd(const char* cursor) {
 }
 }  // namespace
 
-Status CmdFile(Debugger& d, const char* args) {
+Status CmdFile(Session& d, const char* args) {
   SourceFiles& sources = d.sources();
   const char* cursor = args;
   SkipBlanks(cursor);
   if (AtEnd(cursor)) {
-    wprintf(d.DataWindow, "\nSource files");
+    wprintf(d.out(), "\nSource files");
     for (int i = 0; i < sources.FileCount(); ++i) {
-      wprintf(d.DataWindow, "\n %2u) ", i + 1);
+      wprintf(d.out(), "\n %2u) ", i + 1);
       const char* name = sources.FileName(i);
-      PutPlainText(d.DataWindow, name, static_cast<int>(std::char_traits<char>::length(name)));
+      d.out().WritePlain(name);
     }
     return err::kOk;
   }
@@ -38,18 +37,18 @@ Status CmdFile(Debugger& d, const char* args) {
     if (Status s = EvalExpression(d, cursor, base); s != err::kOk) return s;
   }
   sources.FileBase = base;
-  const int index = sources.AddSourceFile(name);
-  if (index < 0) return static_cast<Status>(index);
-  sources.CurrentSourceFile = index;
+  const Result<int> index = sources.AddSourceFile(name);
+  if (!index) return index.status();
+  sources.CurrentSourceFile = *index;
   return err::kOk;
 }
 
-Status CmdLine(Debugger& d, const char* args) {
+Status CmdLine(Session& d, const char* args) {
   SourceFiles& sources = d.sources();
   const char* cursor = args;
   SkipBlanks(cursor);
   if (AtEnd(cursor)) {
-    wprintf(d.DataWindow, "\nLines defined %u.  Space remaining: %u lines.", sources.LineCount(),
+    wprintf(d.out(), "\nLines defined %u.  Space remaining: %u lines.", sources.LineCount(),
             SourceFiles::kMaxLines - sources.LineCount());
     return err::kOk;
   }
@@ -58,7 +57,7 @@ Status CmdLine(Debugger& d, const char* args) {
   if (consumed < 0) return static_cast<Status>(consumed);
   if (consumed == 0) return err::kOperandMissing;
   cursor += consumed;
-  if (AtEnd(cursor)) return d.viewer().ShowFileFrom(number);
+  if (AtEnd(cursor)) return d.front().ShowFileLine(number);
 
   TargetAddress address;
   if (Status s = EvalAddress(d, cursor, address); s != err::kOk) return s;
@@ -71,7 +70,7 @@ Status CmdLine(Debugger& d, const char* args) {
     if (existing.file == sources.CurrentSourceFile && existing.line == number) return err::kOk;
     const char* current =
         sources.ValidFile(sources.CurrentSourceFile) ? sources.FileName(sources.CurrentSourceFile) : "";
-    wprintf(d.DataWindow, "\nAddress %s is line %u of %.100s\nduplicate is line %u of %.100s",
+    wprintf(d.out(), "\nAddress %s is line %u of %.100s\nduplicate is line %u of %.100s",
             FormatAddress(d, address), existing.line, sources.FileName(existing.file), number,
             current);
     return err::kDuplicateLineAddress;
@@ -79,11 +78,11 @@ Status CmdLine(Debugger& d, const char* args) {
   if (!sources.ValidFile(sources.CurrentSourceFile)) return err::kNoFileSpecified;
   if (Status s = sources.InsertLine(index, address, sources.CurrentSourceFile, number); s != err::kOk)
     return s;
-  d.viewer().ViewMode = kViewSource;
+  d.front().LinesDefined();
   return err::kOk;
 }
 
-Status CmdNoFiles(Debugger& d, const char*) {
+Status CmdNoFiles(Session& d, const char*) {
   d.sources().NoFiles();
   return err::kOk;
 }

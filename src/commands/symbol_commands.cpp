@@ -6,8 +6,7 @@
 #include <string_view>
 
 #include "commands/commands.h"
-#include "commands/debugger.h"
-#include "tui/dialogs.h"
+#include "commands/session.h"
 #include "engine/nexpr.h"
 #include "engine/symbol_table.h"
 
@@ -31,7 +30,7 @@ bool LegalName(std::string_view name) {
 }
 
 // Case and AutoGenerate: no argument toggles, 0 or 1 sets.
-Status SetFlag(Debugger& d, const char* args, std::uint8_t& flag) {
+Status SetFlag(Session& d, const char* args, std::uint8_t& flag) {
   if (NoArgument(args)) {
     flag = static_cast<std::uint8_t>(1 - flag);
     return err::kOk;
@@ -45,8 +44,8 @@ Status SetFlag(Debugger& d, const char* args, std::uint8_t& flag) {
 
 }  // namespace
 
-Status DefineSymbol(Debugger& d, std::uint8_t kind, const char* text) {
-  if (NoArgument(text)) return SymbolsDialog(d);
+Status DefineSymbol(Session& d, std::uint8_t kind, const char* text) {
+  if (NoArgument(text)) return d.front().OpenDialog(Dialog::kSymbols, "Define");
   const char* cursor = text;
   SkipBlanks(cursor);
   bool removal = *cursor == '-';
@@ -60,8 +59,7 @@ Status DefineSymbol(Debugger& d, std::uint8_t kind, const char* text) {
   if (length > kMaxSymbolName) {
     // Generated text can be longer than any command line: fail the command
     // rather than the program.
-    d.ErrorText = "Symbol too long for buffer";
-    return err::kErrorText;
+    return Status::Text("Symbol too long for buffer");
   }
   std::string_view name(start, length);
   if (!LegalName(name)) return err::kIllegalSymbol;
@@ -73,46 +71,46 @@ Status DefineSymbol(Debugger& d, std::uint8_t kind, const char* text) {
   return symbols.AddSymbol(name, address, kind);
 }
 
-Status CmdDefine(Debugger& d, const char* args) { return DefineSymbol(d, kOrdinarySymbol, args); }
+Status CmdDefine(Session& d, const char* args) { return DefineSymbol(d, kOrdinarySymbol, args); }
 
-Status CmdDefbase(Debugger& d, const char* args) { return DefineSymbol(d, kBaseSymbol, args); }
+Status CmdDefbase(Session& d, const char* args) { return DefineSymbol(d, kBaseSymbol, args); }
 
-Status CmdSymbol(Debugger& d, const char* args) {
-  if (NoArgument(args)) return SymbolsDialog(d);
+Status CmdSymbol(Session& d, const char* args) {
+  if (NoArgument(args)) return d.front().OpenDialog(Dialog::kSymbols, "Symbol");
   TargetAddress address;
   if (Status status = EvalAddress(d, args, address); status != err::kOk) return status;
   Symbols& symbols = d.symbols();
   SymbolLookup found = symbols.FindSymbolByValue(address, LookupCovering);
   if (!found.found) {
-    wprintf(d.DataWindow, "\nNo symbol found");
+    wprintf(d.out(), "\nNo symbol found");
   } else if (const SymbolRecord& record = symbols.Record(found.index);
              record.kind == kBaseSymbol) {
-    wprintf(d.DataWindow, "\nBase symbol %s+%04X", record.name,
+    wprintf(d.out(), "\nBase symbol %s+%04X", record.name,
             static_cast<unsigned>(static_cast<std::uint16_t>(address.offset - record.address.offset)));
   } else {
-    wprintf(d.DataWindow, "\nSymbol %s", record.name);
+    wprintf(d.out(), "\nSymbol %s", record.name);
   }
   return err::kOk;
 }
 
-Status CmdValue(Debugger& d, const char* args) {
+Status CmdValue(Session& d, const char* args) {
   TargetAddress address;
   if (Status status = EvalAddress(d, args, address); status != err::kOk) return status;
-  wprintf(d.DataWindow, "\nValue is %s hex, %u decimal", FormatAddress(d, address),
+  wprintf(d.out(), "\nValue is %s hex, %u decimal", FormatAddress(d, address),
           static_cast<unsigned>(address.offset));
   if (address.offset >= 0x8000)
-    wprintf(d.DataWindow, " (%i signed decimal)", static_cast<std::int16_t>(address.offset));
+    wprintf(d.out(), " (%i signed decimal)", static_cast<std::int16_t>(address.offset));
   return err::kOk;
 }
 
-Status CmdClearSymbols(Debugger& d, const char*) {
+Status CmdClearSymbols(Session& d, const char*) {
   d.symbols().ClearSymbols();
   return err::kOk;
 }
 
-Status CmdCase(Debugger& d, const char* args) { return SetFlag(d, args, d.symbols().CaseSensitive); }
+Status CmdCase(Session& d, const char* args) { return SetFlag(d, args, d.symbols().CaseSensitive); }
 
-Status CmdAutoGenerate(Debugger& d, const char* args) {
+Status CmdAutoGenerate(Session& d, const char* args) {
   return SetFlag(d, args, d.symbols().AutoGenerateFlag);
 }
 

@@ -9,11 +9,11 @@
 
 namespace quarx {
 
-class Debugger;
+class Session;
 
 // "[-]name value": defines (or with "-" removes) a symbol of the kind.
 // The name is 1 to 80 characters of letters, digits and "_$?.", not
 // starting with a digit; the value is an address expression.
-Status DefineSymbol(Debugger& d, std::uint8_t kind, const char* text);
+Status DefineSymbol(Session& d, std::uint8_t kind, const char* text);
 
 }  // namespace quarx

@@ -4,16 +4,9 @@
 #include <cstring>
 #include <vector>
 
-#include "commands/debugger.h"
-#include "tui/dialogs.h"
-#include "commands/dispatcher.h"
+#include "engine/engine.h"
 #include "engine/nexpr.h"
 #include "target/link.h"
-#include "engine/arguments.h"
-#include "tui/viewer_hooks.h"
-#include "tui/keys.h"
-#include "tui/textwind.h"
-#include "tui/window_system.h"
 
 namespace quarx {
 namespace {
@@ -42,7 +35,7 @@ struct Stretch {
   std::uint8_t bytes[kMaxFrameData] = {};
 };
 
-Status ReadUnder(Debugger& d, int count, const BreakpointRecord* records,
+Status ReadUnder(Engine& d, int count, const BreakpointRecord* records,
                  std::vector<Stretch>& stretches) {
   Link& link = d.link();
   const int length = link.BreakpointLength;
@@ -72,7 +65,7 @@ Status ReadUnder(Debugger& d, int count, const BreakpointRecord* records,
 // Writes the stretches back; unlike the exchange a write may be tried again.
 // A stretch the target refuses holds read-only bytes, which no exchange
 // changed: its records' bytes then go back one by one, refusals and all.
-void PutBack(Debugger& d, const std::vector<Stretch>& stretches, int count,
+void PutBack(Engine& d, const std::vector<Stretch>& stretches, int count,
              const BreakpointRecord* records) {
   Link& link = d.link();
   for (const Stretch& s : stretches) {
@@ -89,7 +82,7 @@ void PutBack(Debugger& d, const std::vector<Stretch>& stretches, int count,
 
 }  // namespace
 
-Status ExchangeAllOrNothing(Debugger& d, int count, BreakpointRecord* records) {
+Status ExchangeAllOrNothing(Engine& d, int count, BreakpointRecord* records) {
   Link& link = d.link();
   const int per = RecordsPerFrame(link);
   if (count <= 0) return err::kOk;
@@ -116,7 +109,7 @@ Status ExchangeAllOrNothing(Debugger& d, int count, BreakpointRecord* records) {
   return err::kOk;
 }
 
-int Breakpoints::FindBreakpoint(TargetAddress address) const {
+Result<int> Breakpoints::FindBreakpoint(TargetAddress address) const {
   NormalizeAddress(d_, address);
   const int length = d_.link().BreakpointLength;
   for (int i = 0; i < BreakpointCount; ++i) {
@@ -125,15 +118,15 @@ int Breakpoints::FindBreakpoint(TargetAddress address) const {
     if (at.offset == address.offset) return i;
     const std::uint16_t above = static_cast<std::uint16_t>(at.offset - address.offset);
     const std::uint16_t below = static_cast<std::uint16_t>(address.offset - at.offset);
-    if (above < length || below < length) return err::kBreakpointOverlapsAnother;
+    if (above < length || below < length) return Status(err::kBreakpointOverlapsAnother);
   }
-  return err::kNoSuchBreakpoint;
+  return Status(err::kNoSuchBreakpoint);
 }
 
-int Breakpoints::FindBreakpointNumber(int number) const {
+Result<int> Breakpoints::FindBreakpointNumber(int number) const {
   for (int i = 0; i < BreakpointCount; ++i)
     if (BreakpointTable[i].number == number) return i;
-  return err::kNoSuchBreakpoint;
+  return Status(err::kNoSuchBreakpoint);
 }
 
 Status Breakpoints::InsertBreakpoints() {
@@ -160,9 +153,9 @@ Status Breakpoints::Unplant() { return RemoveBreakpoints(); }
 
 Status Breakpoints::Insert(TargetAddress address) {
   NormalizeAddress(d_, address);
-  const int found = FindBreakpoint(address);
-  if (found >= 0) return err::kDuplicateBreakpoint;
-  if (found != err::kNoSuchBreakpoint) return static_cast<Status>(found);
+  const Result<int> found = FindBreakpoint(address);
+  if (found) return err::kDuplicateBreakpoint;
+  if (found.status() != err::kNoSuchBreakpoint) return found.status();
   if (BreakpointCount == kMaxBreakpoints) return err::kNoBreakpointStorage;
   if (Status status = Unplant(); status != err::kOk) return status;
 
@@ -181,22 +174,22 @@ Status Breakpoints::Insert(TargetAddress address) {
   }
 
   int number = 1;
-  while (FindBreakpointNumber(number) >= 0) ++number;
+  while (FindBreakpointNumber(number)) ++number;
   record.number = number;
   ++BreakpointCount;
-  wprintf(d_.DataWindow, "\nInserted breakpoint #%u", static_cast<unsigned>(number));
-  RefreshAddress(d_, address);
+  wprintf(d_.out(), "\nInserted breakpoint #%u", static_cast<unsigned>(number));
+  d_.observer().BreakpointChanged(address);
   return err::kOk;
 }
 
 Status Breakpoints::RemoveIndex(int index) {
   if (Status status = Unplant(); status != err::kOk) return status;
   const BreakpointRecord removed = BreakpointTable[index];
-  wprintf(d_.DataWindow, "\nRemoved breakpoint #%u", static_cast<unsigned>(removed.number));
+  wprintf(d_.out(), "\nRemoved breakpoint #%u", static_cast<unsigned>(removed.number));
   std::copy(BreakpointTable.begin() + index + 1, BreakpointTable.begin() + BreakpointCount,
             BreakpointTable.begin() + index);
   --BreakpointCount;
-  RefreshAddress(d_, removed.address);
+  d_.observer().BreakpointChanged(removed.address);
   return err::kOk;
 }
 
@@ -204,8 +197,8 @@ Status Breakpoints::RemoveAll() {
   if (Status status = Unplant(); status != err::kOk) return status;
   const int count = BreakpointCount;
   BreakpointCount = 0;
-  for (int i = 0; i < count; ++i) RefreshAddress(d_, BreakpointTable[i].address);
-  wprintf(d_.DataWindow, "\nRemoved all breakpoints");
+  for (int i = 0; i < count; ++i) d_.observer().BreakpointChanged(BreakpointTable[i].address);
+  wprintf(d_.out(), "\nRemoved all breakpoints");
   return err::kOk;
 }
 
@@ -215,48 +208,8 @@ void Breakpoints::WriteBreakpointCommands(std::FILE* file) {
     std::fprintf(file, "B %s\n", FormatAddress(d_, BreakpointTable[i].address));
 }
 
-void WriteBreakpointCommands(Debugger& d, std::FILE* file) {
+void WriteBreakpointCommands(Engine& d, std::FILE* file) {
   d.breakpoints().WriteBreakpointCommands(file);
-}
-
-namespace {
-
-Status RemoveBreakpoint(Debugger& d, const char* cursor) {
-  Breakpoints& b = d.breakpoints();
-  Removal removal;
-  if (Status status = ParseRemoval(d, cursor, removal); status != err::kOk) return status;
-  if (removal.kind == Removal::kAll) return b.RemoveAll();
-  // Numbers start at 1, so "#" without digits finds nothing either.
-  const int index = removal.kind == Removal::kNumber ? b.FindBreakpointNumber(removal.number)
-                                                     : b.FindBreakpoint(removal.address);
-  if (index < 0) return static_cast<Status>(index);
-  return b.RemoveIndex(index);
-}
-
-}  // namespace
-
-Status CmdBreak(Debugger& d, const char* args) {
-  const char* cursor = args;
-  SkipBlanks(cursor);
-  if (AtLineEnd(cursor)) return BreakpointsDialog(d);
-  if (*cursor == '-') return RemoveBreakpoint(d, cursor + 1);
-  TargetAddress address;
-  if (Status status = EvalAddress(d, cursor, address); status != err::kOk) return status;
-  return d.breakpoints().Insert(address);
-}
-
-int ViewerClick(Debugger& d, int event) {
-  if (event != key::kMouseUp) return -1;
-  const TextWindow& w = d.ViewerWindow;
-  const int row = d.ui().MouseRow - w.top;
-  const int column = d.ui().MouseColumn - w.left;
-  if (row < 0 || row >= w.height || column < 0 || column >= w.width) return -1;
-  const TargetAddress address = ViewerRowAddress(d, row);
-  if (address == kNoAddress) return -1;
-  const bool present = d.breakpoints().FindBreakpoint(address) >= 0;
-  std::snprintf(d.CommandBuffer, sizeof d.CommandBuffer, "B %c%s", present ? '-' : ' ',
-                FormatAddress(d, address));
-  return 0;
 }
 
 }  // namespace quarx

@@ -7,31 +7,33 @@
 #include <array>
 #include <cstdio>
 
+#include "base/result.h"
 #include "base/status.h"
 #include "target/breakpoint_record.h"
 #include "base/target_address.h"
 
 namespace quarx {
 
-class Debugger;
+class Engine;
 
 // Plants (or, called again, restores) count records through the link.
 // When planting fails, however far the target got, target memory is put
 // back as it was.  When restoring fails, the target may have been restored
 // in part; exchanging the same records again finishes it.  Either way no
 // record has changed.  Returns the exchange's status.
-Status ExchangeAllOrNothing(Debugger& d, int count, BreakpointRecord* records);
+Status ExchangeAllOrNothing(Engine& d, int count, BreakpointRecord* records);
 
 class Breakpoints {
  public:
   static constexpr int kMaxBreakpoints = 100;
 
-  explicit Breakpoints(Debugger& d) : d_(d) {}
+  explicit Breakpoints(Engine& d) : d_(d) {}
 
-  // Index of the breakpoint at the address, "No such breakpoint", or
+  // Index of the breakpoint at the address, or "No such breakpoint", or
   // "Breakpoint overlaps another" when one lies within BreakpointLength.
-  int FindBreakpoint(TargetAddress address) const;
-  int FindBreakpointNumber(int number) const;
+  Result<int> FindBreakpoint(TargetAddress address) const;
+  // Index of the breakpoint of that number, or "No such breakpoint".
+  Result<int> FindBreakpointNumber(int number) const;
 
   // Plant the whole table before a run and restore it after.
   Status InsertBreakpoints();
@@ -54,16 +56,9 @@ class Breakpoints {
   // first puts the target's bytes back, so none is lost.
   Status Unplant();
 
-  Debugger& d_;
+  Engine& d_;
 };
 
-Status CmdBreak(Debugger& d, const char* args);
-
-// The mouse handler for viewer rows: a button release on a row with an
-// address leaves "B address" or "B -address" in CommandBuffer and returns
-// 0; any other event gives -1.
-int ViewerClick(Debugger& d, int event);
-
-void WriteBreakpointCommands(Debugger& d, std::FILE* file);
+void WriteBreakpointCommands(Engine& d, std::FILE* file);
 
 }  // namespace quarx

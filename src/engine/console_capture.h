@@ -6,8 +6,8 @@
 
 namespace quarx {
 
-class Debugger;
+class Engine;
 
-void CaptureConsoleByte(Debugger& d, std::uint8_t byte);
+void CaptureConsoleByte(Engine& d, std::uint8_t byte);
 
 }  // namespace quarx

@@ -1,7 +1,7 @@
 // The decoder fed from target memory and the symbol table.
 #include "engine/disassembler.h"
 
-#include "commands/debugger.h"
+#include "engine/engine.h"
 #include "engine/symbol_table.h"
 #include "target/link.h"
 #include "engine/registers.h"
@@ -16,8 +16,13 @@ Status Disassembler::DisassembleInstruction(TargetAddress address, FollowMode fo
   if (read < 0) return read;
   decoder_.Processor = ReadsFor();
   const Status status = decoder_.Decode(address, fetch_, follow, *this);
-  if (status < 0) d_.PendingError = status;
-  return d_.PendingError;
+  if (status < 0) failure_ = status;
+  return Failure();
+}
+
+Status Disassembler::Failure() const {
+  if (failure_ != err::kOk) return failure_;
+  return d_.link().Abandoned() ? Status(err::kAborted) : Status(err::kOk);
 }
 
 Cpu Disassembler::ReadsFor() const {

@@ -1,6 +1,6 @@
 // The disassembler as the debugger uses it: the decoder fed from target
 // memory, with symbolic operands from the symbol table and return targets
-// read from the target's stack, and the disassembly line drawn in a window
+// read from the target's stack, and the disassembly line composed as text
 // (and copied into the capture file).
 #pragma once
 
@@ -9,41 +9,39 @@
 
 #include "base/status.h"
 #include "base/target_address.h"
-#include "tui/textwind.h"
-#include "target/cpu.h"
+#include "base/text_sink.h"
 #include "engine/decoder.h"
+#include "target/cpu.h"
 
 namespace quarx {
 
-class Debugger;
-struct TextWindow;
+class Engine;
 
 // One composed disassembly line, ready to be drawn in a row.
 struct DisassemblyRow {
   TargetAddress address;
   bool pcRow = false;
   Status status = 0;
-  char text[kWprintfLimit + 1] = {};  // the label alone when the decode failed
+  char text[kSinkPrintfLimit + 1] = {};  // the label alone when the decode failed
 };
 
 class Disassembler : private DecoderServices {
  public:
-  explicit Disassembler(Debugger& d) : d_(d) {}
+  explicit Disassembler(Engine& d) : d_(d) {}
 
   // Reads MaxInstructionBytes bytes at address in one read and decodes one
   // instruction.  Returns the read's error (nothing decoded then), else the
-  // link's PendingError, which a failed return-address read sets.
+  // first decode failure of the command (a failed return-address read).
   Status DisassembleInstruction(TargetAddress address, FollowMode follow);
+  // That failure, kept until the next command begins; "Operation aborted"
+  // once the link gave up an exchange.
+  Status Failure() const;
+  void ForgetFailure() { failure_ = err::kOk; }
 
-  // Draws the instruction at address as row of window, recording the row
-  // in the viewer rows; with capture set and a capture file open, also
-  // writes the line there.  Returns the status of the decode.
-  Status DisassembleLine(int capture, TargetAddress address, int row, TextWindow& window);
-
-  // DisassembleLine in two steps, for callers that decide later whether a
-  // line is seen: the decode (and capture) now, the drawing afterwards.
+  // Decodes the instruction at address into a line of text; with capture
+  // set and a capture file open, also writes the line there.  Returns the
+  // status of the decode.
   Status ComposeLine(int capture, TargetAddress address, DisassemblyRow& line);
-  void DrawRow(const DisassemblyRow& line, int row, TextWindow& window);
 
   // Results of the last decode.
   const InstructionDecoder& decoder() const { return decoder_; }
@@ -68,7 +66,7 @@ class Disassembler : private DecoderServices {
 
   // The breakpoint table answers whether a breakpoint is set at an address
   // (the "*" mark of a line).  Until it registers here no line is marked.
-  using BreakpointQuery = bool (*)(Debugger& d, TargetAddress address);
+  using BreakpointQuery = bool (*)(Engine& d, TargetAddress address);
   BreakpointQuery HasBreakpoint = nullptr;
 
  private:
@@ -79,7 +77,8 @@ class Disassembler : private DecoderServices {
 
   void CaptureLine(TargetAddress address, bool decoded);
 
-  Debugger& d_;
+  Engine& d_;
+  Status failure_;
   Cpu chosen_ = Cpu::kEither;
   InstructionDecoder decoder_;
   std::uint8_t fetch_[MaxInstructionBytes] = {};

@@ -6,11 +6,11 @@
 
 namespace quarx {
 
-class Debugger;
+class Engine;
 
 // Distance of the address from the start of the source line covering it
 // (0: it starts a line), or -1 when no line covers it.  index, when given,
 // receives the line record's index.
-int FindLineByAddress(Debugger& d, TargetAddress address, int* index = nullptr);
+int FindLineByAddress(Engine& d, TargetAddress address, int* index = nullptr);
 
 }  // namespace quarx

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "commands/debugger.h"
+#include "engine/engine.h"
 #include "engine/symbol_table.h"
 #include "target/link.h"
 #include "target/register_table.h"
@@ -13,24 +13,24 @@ namespace quarx {
 
 const char* const ExpressionDelimiters = "+-*/&| \t\r\n,";
 
-std::uint8_t CurrentPage(Debugger& d) { return d.regs().CurrentPage; }
+std::uint8_t CurrentPage(Engine& d) { return d.regs().CurrentPage; }
 
-bool IsMapped(Debugger& d, std::uint16_t offset) {
+bool IsMapped(Engine& d, std::uint16_t offset) {
   const Link& link = d.link();
   return link.MappedHigh != 0 && link.MappedLow <= offset && offset <= link.MappedHigh;
 }
 
-void NormalizeAddress(Debugger& d, TargetAddress& address) {
+void NormalizeAddress(Engine& d, TargetAddress& address) {
   if (!IsMapped(d, address.offset)) address.page = 0;
 }
 
-int SameAddress(Debugger& d, TargetAddress a, TargetAddress b) {
+int SameAddress(Engine& d, TargetAddress a, TargetAddress b) {
   NormalizeAddress(d, a);
   NormalizeAddress(d, b);
   return a == b ? 0 : -1;
 }
 
-const char* FormatAddress(Debugger& d, TargetAddress address) {
+const char* FormatAddress(Engine& d, TargetAddress address) {
   char* text = d.symbols().AddressText;
   std::size_t size = sizeof d.symbols().AddressText;
   if (IsMapped(d, address.offset))
@@ -85,7 +85,7 @@ int ParseNumber(std::string_view text, int base, std::uint16_t& value) {
 namespace {
 
 // Reads one term at the cursor and advances past it.
-Status ReadTerm(Debugger& d, const char*& cursor, TargetAddress& term) {
+Status ReadTerm(Engine& d, const char*& cursor, TargetAddress& term) {
   while (*cursor == ' ' || *cursor == '\t') ++cursor;
   std::string_view text(cursor, std::strcspn(cursor, ExpressionDelimiters));
   if (text.empty()) return err::kOperandMissing;
@@ -143,7 +143,7 @@ Status Combine(char op, std::uint16_t left, std::uint16_t right, std::uint16_t& 
 
 }  // namespace
 
-Status EvalExpression(Debugger& d, const char*& cursor, TargetAddress& result) {
+Status EvalExpression(Engine& d, const char*& cursor, TargetAddress& result) {
   TargetAddress first;
   if (Status status = ReadTerm(d, cursor, first); status != err::kOk) return status;
   std::uint16_t value = first.offset;
@@ -168,7 +168,7 @@ Status EvalExpression(Debugger& d, const char*& cursor, TargetAddress& result) {
   return err::kOk;
 }
 
-Status EvalAddress(Debugger& d, const char*& cursor, TargetAddress& result) {
+Status EvalAddress(Engine& d, const char*& cursor, TargetAddress& result) {
   TargetAddress address;
   if (Status status = EvalExpression(d, cursor, address); status != err::kOk) return status;
   NormalizeAddress(d, address);
@@ -176,7 +176,7 @@ Status EvalAddress(Debugger& d, const char*& cursor, TargetAddress& result) {
   return err::kOk;
 }
 
-Status EvalNumber(Debugger& d, const char*& cursor, std::uint16_t& value) {
+Status EvalNumber(Engine& d, const char*& cursor, std::uint16_t& value) {
   TargetAddress address;
   if (Status status = EvalAddress(d, cursor, address); status != err::kOk) return status;
   value = address.offset;

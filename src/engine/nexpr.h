@@ -16,27 +16,27 @@
 
 namespace quarx {
 
-class Debugger;
+class Engine;
 
 // Characters that end a term.  The comma is among them so that "1,2" ends
 // after the 1 with the cursor on the 2, like a blank.
 extern const char* const ExpressionDelimiters;
 
 // The page of terms that name none: PG as read at the last register refresh.
-std::uint8_t CurrentPage(Debugger& d);
+std::uint8_t CurrentPage(Engine& d);
 
 // True when the target has a mapped window and the offset lies in it.
-bool IsMapped(Debugger& d, std::uint16_t offset);
+bool IsMapped(Engine& d, std::uint16_t offset);
 
 // Sets the page to 0 when the offset is not mapped.
-void NormalizeAddress(Debugger& d, TargetAddress& address);
+void NormalizeAddress(Engine& d, TargetAddress& address);
 
 // 0 when both addresses are equal after normalising, otherwise -1.
-int SameAddress(Debugger& d, TargetAddress a, TargetAddress b);
+int SameAddress(Engine& d, TargetAddress a, TargetAddress b);
 
 // "PP:OOOO" when mapped, "0OOOO" from 0xA000 up (so the text starts with a
 // digit), else "OOOO".  The text lives until the next call.
-const char* FormatAddress(Debugger& d, TargetAddress address);
+const char* FormatAddress(Engine& d, TargetAddress address);
 
 // Reads an unsigned number in the default base (16 for terms, 10 for
 // decimal arguments).  "0x" switches to base 16; a point after the digits
@@ -51,13 +51,13 @@ inline int ParseNumber(const char* text, int base, std::uint16_t& value) {
 // tab or comma that ended it, or onto the terminating NUL.  The page of the
 // result is the first term's, as written or defaulted.  Nothing is written
 // to the result on failure.
-Status EvalExpression(Debugger& d, const char*& cursor, TargetAddress& result);
+Status EvalExpression(Engine& d, const char*& cursor, TargetAddress& result);
 
 // EvalExpression with the page dropped when the offset is not mapped: the
 // form of every ordinary address argument.
-Status EvalAddress(Debugger& d, const char*& cursor, TargetAddress& result);
+Status EvalAddress(Engine& d, const char*& cursor, TargetAddress& result);
 
 // EvalAddress keeping only the offset: lengths, counts, flags, modes.
-Status EvalNumber(Debugger& d, const char*& cursor, std::uint16_t& value);
+Status EvalNumber(Engine& d, const char*& cursor, std::uint16_t& value);
 
 }  // namespace quarx

@@ -1,6 +1,6 @@
 // The current register image of the target and what is derived from it:
 // the program counter as a target address, the stop state, the page of the
-// mapped window, and the two-line register display with the stop reason.
+// mapped window.
 #pragma once
 
 #include <cstdint>
@@ -11,34 +11,34 @@
 
 namespace quarx {
 
-class Debugger;
-struct TextWindow;
+class Engine;
 
 class Registers {
  public:
-  explicit Registers(Debugger& d) : d_(d) {}
+  explicit Registers(Engine& e) : d_(e) {}
 
   // The register image, exchanged unchanged with the target.
   RegisterBlock block{};
 
-  // Kept up to date by ShowRegisters.
+  // Kept up to date by Refresh.
   TargetAddress CurrentPC;     // {PG, PC}, page 0 when PC is not mapped
   std::uint16_t StopState = 0;
   std::uint8_t CurrentPage = 0;  // PG
-  int RegisterTextEnd = 0;       // RegisterWindow column after the value line
 
-  // Refreshes StopState, CurrentPage and CurrentPC; with a window (the
-  // RegisterWindow) also draws the registers and the stop reason.
-  void ShowRegisters(TextWindow* window);
+  // Refreshes StopState, CurrentPage and CurrentPC from the block.
+  void Refresh();
+  // Refresh, then the observer hears that the registers changed (the
+  // full-screen program draws them and the stop reason).
+  void Changed();
 
   // PC := address (and PG when the offset is mapped), written to the
-  // target, then shown.  Returns the write's status.
-  Status SetPC(TargetAddress address, TextWindow* window);
+  // target, then Changed.  Returns the write's status.
+  Status SetPC(TargetAddress address);
 
   std::uint16_t RegisterValue(int index) const { return quarx::RegisterValue(block, index); }
 
   // Stores the value (only the register's own bits), writes the image to
-  // the target and redraws the registers whatever the write returned.
+  // the target and reports the change whatever the write returned.
   Status SetRegisterValue(int index, std::uint16_t value);
 
   std::uint16_t Word(int offset) const {
@@ -46,7 +46,7 @@ class Registers {
   }
 
  private:
-  Debugger& d_;
+  Engine& d_;
 };
 
 }  // namespace quarx

@@ -2,19 +2,16 @@
 
 #include <cstring>
 
-#include "commands/debugger.h"
-#include "commands/dispatcher.h"
-#include "tui/termination.h"
-#include "engine/nexpr.h"
-#include "target/link.h"
-#include "engine/watches.h"
-#include "engine/arguments.h"
+#include "base/tokens.h"
 #include "engine/breakpoints.h"
-#include "engine/trace.h"
-#include "tui/viewer_hooks.h"
-#include "engine/line_table.h"
 #include "engine/disassembler.h"
+#include "engine/engine.h"
+#include "engine/line_table.h"
+#include "engine/nexpr.h"
 #include "engine/registers.h"
+#include "engine/trace.h"
+#include "engine/watches.h"
+#include "target/link.h"
 
 namespace quarx {
 namespace {
@@ -23,9 +20,21 @@ constexpr std::uint16_t kStopAtBreakpoint = 1;
 
 }  // namespace
 
-void AfterStop(Debugger& d) {
-  d.regs().ShowRegisters(&d.RegisterWindow);
-  RefreshForPC(d);
+StopEvent StopAt(Engine& d) {
+  Registers& regs = d.regs();
+  StopEvent stop;
+  stop.pc = regs.CurrentPC;
+  stop.state = regs.StopState;
+  if (stop.state != kStopAtBreakpoint) return stop;
+  const Result<int> index = d.breakpoints().FindBreakpoint(stop.pc);
+  stop.cause = index ? StopCause::kBreakpoint : StopCause::kStep;
+  if (index) stop.breakpoint = d.breakpoints().BreakpointTable[*index].number;
+  return stop;
+}
+
+void AfterStop(Engine& d) {
+  d.regs().Changed();
+  d.observer().Stopped(StopAt(d));
   d.watches().ShowWatches(watch::kReadTarget | watch::kShow);
 }
 
@@ -37,7 +46,7 @@ Status RunControl::RestoreTarget() {
 }
 
 void RunControl::RestoreLater() {
-  d_.link().ArmRecovery([this] { return RestoreTarget(); });
+  d_.link().ArmRecovery([this]() -> Status { return RestoreTarget(); });
 }
 
 Status RunControl::PutBackBytes() {
@@ -88,7 +97,7 @@ Status RunControl::StepInstruction(FollowMode follow) {
   const bool overCall = follow == FollowOver && (std::strcmp(dis.Mnemonic(), "CALL") == 0 ||
                                                  std::strcmp(dis.Mnemonic(), "RST") == 0);
   if (Status status = RunWithRecords(count); status != err::kOk) return status;
-  return overCall ? ReturnToActivation(next, sp) : err::kOk;
+  return overCall ? ReturnToActivation(next, sp) : Status(err::kOk);
 }
 
 // Plants the first count step records, runs the target and takes them out.
@@ -104,7 +113,7 @@ Status RunControl::RunWithRecords(int count) {
   }
   if (Status status = RestoreTarget(); status != err::kOk) return status;
   Registers& regs = d_.regs();
-  regs.ShowRegisters(nullptr);
+  regs.Refresh();
   // Without the stop frame the registers read again tell whether the
   // target stopped at one of the records: then the step is done.
   if (d_.link().StopFrameLost()) {
@@ -114,7 +123,7 @@ Status RunControl::RunWithRecords(int count) {
     // never have run); a stop of another kind is the target's own.
     if (regs.StopState == kStopAtBreakpoint && !atRecord) return err::kNoResponse;
     if (atRecord)
-      wprintf(d_.DataWindow, ": the stop frame was lost, the step ended at %04X",
+      wprintf(d_.out(), ": the stop frame was lost, the step ended at %04X",
               regs.CurrentPC.offset);
   }
   return err::kOk;
@@ -127,7 +136,7 @@ Status RunControl::ReturnToActivation(TargetAddress next, std::uint16_t sp) {
   Registers& regs = d_.regs();
   while (regs.StopState == kStopAtBreakpoint && regs.CurrentPC == next &&
          regs.Word(reg::kSP) < sp) {
-    if (StopRequested(d_)) return err::kOk;
+    if (d_.Cancelled()) return err::kOk;
     if (Status status = StepInstruction(FollowInto); status != err::kOk) return status;
     if (regs.StopState != kStopAtBreakpoint) return err::kOk;
     step_[0] = BreakpointRecord{};
@@ -152,7 +161,7 @@ void RunControl::RestoreAfterFailedRun(Status status) {
     RestoreTarget();
     return;
   }
-  d_.link().ArmRecovery([this] {
+  d_.link().ArmRecovery([this]() -> Status {
     const Status restored = RestoreTarget();
     if (restored != err::kOk) return restored;
     if (d_.link().ReadRegisters(d_.regs().block) == err::kOk) AfterStop(d_);
@@ -165,12 +174,12 @@ void RunControl::Refresh(Status status) {
   // read until it stops, and the status line says it runs.
   if (status == err::kAborted && d_.link().TargetRunning()) return;
   if (status == err::kAborted && leftPlanted_ > 0)
-    d_.regs().ShowRegisters(&d_.RegisterWindow);
+    d_.regs().Changed();
   else
     AfterStop(d_);
 }
 
-Status RunControl::StepRepeat(FollowMode follow) {
+Status RunControl::StepRepeat(FollowMode follow, StepUnit unit) {
   Status status;
   for (;;) {
     status = StepInstruction(follow);
@@ -179,11 +188,11 @@ Status RunControl::StepRepeat(FollowMode follow) {
     if (status != err::kOk || follow == FollowInto) break;
     // A stop of the target's own (a HALT, a trap) ends the walk as well.
     if (d_.regs().StopState != kStopAtBreakpoint) break;
-    if (StopRequested(d_)) {
+    if (d_.Cancelled()) {
       status = err::kAborted;
       break;
     }
-    if (!SourceViewActive(d_)) break;
+    if (unit != StepUnit::kSourceLine) break;
     if (FindLineByAddress(d_, d_.regs().CurrentPC) == 0) break;
   }
   Refresh(status);
@@ -196,14 +205,14 @@ Status RunControl::GoTraced() {
   Registers& regs = d_.regs();
   for (;;) {
     if (Status status = StepInstruction(FollowInto); status != err::kOk) return status;
-    regs.ShowRegisters(&d_.RegisterWindow);
+    regs.Changed();
     if (Status status = d_.trace().TraceRecord(watch::kReadTarget | watch::kShow);
         status != err::kOk)
       return status;
     if (regs.StopState != kStopAtBreakpoint) return err::kOk;
-    if (d_.breakpoints().FindBreakpoint(regs.CurrentPC) >= 0) return err::kOk;
-    if (StopRequested(d_)) return err::kOk;
-    if (d_.PendingError != err::kOk) return err::kOk;
+    if (d_.breakpoints().FindBreakpoint(regs.CurrentPC)) return err::kOk;
+    if (d_.Cancelled()) return err::kOk;
+    if (d_.LeftOver() != err::kOk) return err::kOk;
   }
 }
 
@@ -211,11 +220,13 @@ Status RunControl::GoPlanted(TargetAddress start) {
   Breakpoints& b = d_.breakpoints();
   // A breakpoint where the run starts would stop it at once: step off it
   // first, and on until the PC is clear of every breakpoint it overlaps.
-  const int found = b.FindBreakpoint(start);
-  if (found >= 0 || found == err::kBreakpointOverlapsAnother) {
+  const auto overlapped = [&b](TargetAddress at) {
+    return b.FindBreakpoint(at).status() == err::kBreakpointOverlapsAnother;
+  };
+  if (b.FindBreakpoint(start) || overlapped(start)) {
     do {
       if (Status status = StepInstruction(FollowInto); status != err::kOk) return status;
-    } while (b.FindBreakpoint(d_.regs().CurrentPC) == err::kBreakpointOverlapsAnother);
+    } while (overlapped(d_.regs().CurrentPC));
   }
   if (Status status = b.InsertBreakpoints(); status != err::kOk) return status;
   if (Status status = RunTarget(); status != err::kOk) {
@@ -233,7 +244,7 @@ Status RunControl::Go(const char* args) {
   SkipBlanks(cursor);
   if (!AtLineEnd(cursor)) {
     if (Status status = EvalAddress(d_, cursor, start); status != err::kOk) return status;
-    if (Status status = regs.SetPC(start, &d_.RegisterWindow); status != err::kOk) return status;
+    if (Status status = regs.SetPC(start); status != err::kOk) return status;
   }
   if (d_.trace().TraceActive) {
     const Status status = GoTraced();
@@ -250,8 +261,8 @@ Status RunControl::Go(const char* args) {
   return status;
 }
 
-Status CmdGo(Debugger& d, const char* args) { return d.run().Go(args); }
-Status CmdStep(Debugger& d, const char*) { return d.run().StepRepeat(FollowInto); }
-Status CmdNext(Debugger& d, const char*) { return d.run().StepRepeat(FollowOver); }
+Status CmdGo(Engine& d, const char* args) { return d.run().Go(args); }
+Status CmdStep(Engine& d, const char*) { return d.run().StepRepeat(FollowInto); }
+Status CmdNext(Engine& d, const char*) { return d.run().StepRepeat(FollowOver); }
 
 }  // namespace quarx

@@ -13,18 +13,23 @@
 
 namespace quarx {
 
-class Debugger;
+class Engine;
+
+// What a Step or Next walks over: one instruction, or instructions until
+// the PC reaches the start of a source line of the line table.
+enum class StepUnit { kInstruction, kSourceLine };
 
 class RunControl {
  public:
-  explicit RunControl(Debugger& d) : d_(d) {}
+  explicit RunControl(Engine& d) : d_(d) {}
 
   // One instruction with temporary breakpoints; follow is FollowInto or
   // FollowOver.
   Status StepInstruction(FollowMode follow);
 
-  // The body of Step (FollowInto) and Next (FollowOver).
-  Status StepRepeat(FollowMode follow);
+  // The body of Step (FollowInto) and Next (FollowOver): into or over a
+  // call, by instruction or by source line, as the caller says.
+  Status StepRepeat(FollowMode follow, StepUnit unit = StepUnit::kInstruction);
 
   // Runs from the address at the cursor, or from the PC when there is none.
   Status Go(const char* args);
@@ -54,18 +59,14 @@ class RunControl {
   Status GoTraced();
   Status GoPlanted(TargetAddress start);
 
-  Debugger& d_;
+  Engine& d_;
   std::array<BreakpointRecord, 2> step_{};
   int leftPlanted_ = 0;
   bool lastRunEnded_ = false;
 };
 
-// What follows every stop: registers and stop reason, the viewer at the PC,
-// and the watches read from the target.
-void AfterStop(Debugger& d);
-
-Status CmdGo(Debugger& d, const char* args);
-Status CmdNext(Debugger& d, const char* args);
-Status CmdStep(Debugger& d, const char* args);
+// What follows every stop: the registers changed, the observer hears of the
+// stop, and the watches are read from the target.
+void AfterStop(Engine& d);
 
 }  // namespace quarx

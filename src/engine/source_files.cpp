@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "base/allocator.h"
-#include "commands/debugger.h"
+#include "engine/engine.h"
 #include "engine/nexpr.h"
 #include "engine/line_table.h"
 
@@ -24,7 +24,7 @@ bool Below(const LineRecord& r, std::uint8_t page, std::uint16_t offset) {
 
 }  // namespace
 
-SourceFiles::SourceFiles(Debugger& d) : d_(d), names_(d.alloc()) {}
+SourceFiles::SourceFiles(Engine& d) : d_(d), names_(d.alloc()) {}
 
 int SourceFiles::FindSourceFile(std::string_view name) const {
   for (int i = 0; i < fileCount_; ++i)
@@ -32,12 +32,12 @@ int SourceFiles::FindSourceFile(std::string_view name) const {
   return fileCount_;
 }
 
-int SourceFiles::AddSourceFile(std::string_view name) {
+Result<int> SourceFiles::AddSourceFile(std::string_view name) {
   const int found = FindSourceFile(name);
   if (found < fileCount_) return found;
-  if (fileCount_ == kMaxFiles) return err::kOutOfMemory;
+  if (fileCount_ == kMaxFiles) return Status(err::kOutOfMemory);
   const char* stored = names_.Store(name);
-  if (stored == nullptr) return err::kOutOfMemory;
+  if (stored == nullptr) return Status(err::kOutOfMemory);
   files_[fileCount_] = {stored, 0};
   return fileCount_++;
 }
@@ -101,7 +101,7 @@ void SourceFiles::NoFiles() {
   ++changes_;
 }
 
-int FindLineByAddress(Debugger& d, TargetAddress address, int* index) {
+int FindLineByAddress(Engine& d, TargetAddress address, int* index) {
   return d.sources().FindLineByAddress(address, index);
 }
 

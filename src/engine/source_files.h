@@ -10,12 +10,13 @@
 #include <string_view>
 
 #include "base/name_pool.h"
+#include "base/result.h"
 #include "base/status.h"
 #include "base/target_address.h"
 
 namespace quarx {
 
-class Debugger;
+class Engine;
 
 struct LineRecord {
   TargetAddress address;  // page 0 unless the offset is mapped
@@ -30,7 +31,7 @@ class SourceFiles {
   // against this limit.
   static constexpr int kMaxLines = 10833;
 
-  explicit SourceFiles(Debugger& d);
+  explicit SourceFiles(Engine& d);
   ~SourceFiles() { NoFiles(); }
   SourceFiles(const SourceFiles&) = delete;
   SourceFiles& operator=(const SourceFiles&) = delete;
@@ -39,7 +40,7 @@ class SourceFiles {
   int FindSourceFile(std::string_view name) const;
 
   // Adds the name unless it is known; the index, or "Out of memory".
-  int AddSourceFile(std::string_view name);
+  Result<int> AddSourceFile(std::string_view name);
 
   // Distance of the address from the start of the line whose code covers
   // it (0: the address starts that line), with that record's index; -1
@@ -75,7 +76,7 @@ class SourceFiles {
     const char* name = nullptr;
     std::uint32_t lineCount = 0;  // 0 until the viewer counted them
   };
-  Debugger& d_;
+  Engine& d_;
   std::array<FileEntry, kMaxFiles> files_{};
   int fileCount_ = 0;
   NamePool names_;

@@ -4,9 +4,8 @@
 #include <limits>
 
 #include "base/allocator.h"
-#include "commands/debugger.h"
+#include "engine/engine.h"
 #include "engine/nexpr.h"
-#include "commands/symbol_commands.h"
 
 namespace quarx {
 namespace {
@@ -18,7 +17,7 @@ bool Before(TargetAddress a, TargetAddress b) {
 
 }  // namespace
 
-Symbols::Symbols(Debugger& d) : d_(d), names_(d.alloc()), byName_(d.alloc()) {}
+Symbols::Symbols(Engine& d) : d_(d), names_(d.alloc()), byName_(d.alloc()) {}
 
 int Symbols::LowerBound(TargetAddress address) const {
   return LowerBoundIn(address, 0, Count());
@@ -179,11 +178,10 @@ void Symbols::AutoSymbol(TargetAddress address) {
   if (AutoGenerateFlag == 0) return;
   NormalizeAddress(d_, address);
   if (FindSymbolByValue(address, LookupExact).found) return;
-  char text[40];
-  int length = address.page != 0 ? std::snprintf(text, sizeof text, "P%X", address.page) : 0;
-  std::snprintf(text + length, sizeof text - length, "L%04X %s", address.offset,
-                FormatAddress(d_, address));
-  DefineSymbol(d_, kOrdinarySymbol, text);
+  char name[16];
+  int length = address.page != 0 ? std::snprintf(name, sizeof name, "P%X", address.page) : 0;
+  std::snprintf(name + length, sizeof name - length, "L%04X", address.offset);
+  AddSymbol(name, address, kOrdinarySymbol);
 }
 
 void Symbols::WriteSymbolDefs(std::FILE* recordFile) {

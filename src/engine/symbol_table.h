@@ -26,7 +26,7 @@
 
 namespace quarx {
 
-class Debugger;
+class Engine;
 
 constexpr std::uint8_t kOrdinarySymbol = 0;
 constexpr std::uint8_t kBaseSymbol = 1;  // also covers higher addresses of its page
@@ -55,7 +55,7 @@ class Symbols {
  public:
   static constexpr int kGrowthStep = 256;
 
-  explicit Symbols(Debugger& d);
+  explicit Symbols(Engine& d);
   ~Symbols() { ClearSymbols(); }
   Symbols(const Symbols&) = delete;
   Symbols& operator=(const Symbols&) = delete;
@@ -113,7 +113,7 @@ class Symbols {
   void RemoveAt(int index);
   void Unindex(const SymbolRecord& record);
 
-  Debugger& d_;
+  Engine& d_;
   SymbolRecord* records_ = nullptr;
   std::uint32_t count_ = 0;
   std::uint32_t capacity_ = 0;

@@ -1,8 +1,8 @@
 // The execution trace: while tracing is on, every instruction that Step,
 // Next or Go executes is appended to a binary file as the register block
-// after it followed by the bytes of every watch.  A trace file can be
-// viewed record by record, the registers, viewer and watches showing the
-// state at the chosen instruction.
+// after it followed by the bytes of every watch.  A trace file can be read
+// back record by record, for a front end to show the state at the chosen
+// instruction.
 //
 // File layout (little-endian): processor type (1 byte), record size (2),
 // the 120-byte watch table, then the records.
@@ -17,13 +17,13 @@
 
 namespace quarx {
 
-class Debugger;
+class Engine;
 
 class Trace {
  public:
   static constexpr int kHeaderBytes = 3 + 120;
 
-  explicit Trace(Debugger& d) : d_(d) {}
+  explicit Trace(Engine& d) : d_(d) {}
   ~Trace();
   Trace(const Trace&) = delete;
   Trace& operator=(const Trace&) = delete;
@@ -37,12 +37,16 @@ class Trace {
   // write error.
   Status TraceRecord(int watchFlags);
 
-  // Closes the file (written or viewed), ends tracing and takes the
-  // "Tracing" text off the status line.
+  // Closes the file (written or viewed) and ends tracing; the observer
+  // hears of the end.
   void CloseTrace();
 
-  // Views the trace file named at the cursor until Esc.
-  Status View(const char*& cursor);
+  // Opens the trace file named at the cursor for reading, takes over its
+  // watch table and gives the index of its last record.
+  Status OpenView(const char*& cursor, long& last);
+  // Reads the register block of a record of the file opened for viewing;
+  // its watch bytes follow (ShowWatches with watch::kReadTrace).
+  Status ReadRecord(long index);
 
   // Transfers of exactly n bytes; a short one is "Bad data in file".  With
   // no file open they do nothing and return 0.
@@ -59,18 +63,12 @@ class Trace {
  private:
   // Ends any trace or view, then opens the file named at the cursor.
   Status Open(const char*& cursor, const char* mode);
-  void ShowCount();
-  void DrawRule(int fromColumn);
-  Status ViewLoop(long last);
 
-  Debugger& d_;
+  Engine& d_;
   // The trace being written replaces a file of that name once its first
   // record is written.
   ReplacingFile writer_;
   Status writeError_ = err::kOk;
 };
-
-Status CmdTrace(Debugger& d, const char* args);
-Status CmdViewTrace(Debugger& d, const char* args);
 
 }  // namespace quarx

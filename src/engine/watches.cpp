@@ -4,16 +4,11 @@
 #include <cstring>
 #include <vector>
 
-#include "commands/debugger.h"
-#include "commands/dispatcher.h"
+#include "engine/engine.h"
 #include "engine/nexpr.h"
 #include "engine/symbol_table.h"
-#include "target/link.h"
-#include "engine/arguments.h"
 #include "engine/trace.h"
-#include "tui/textwind.h"
-#include "tui/window_system.h"
-#include "engine/registers.h"
+#include "target/link.h"
 
 namespace quarx {
 namespace {
@@ -36,7 +31,6 @@ const WatchFormat& FormatOf(char letter) {
   return Watches::ElementSize(letter) == 1 ? kFormats[2] : kFormats[6];
 }
 
-bool IsFormatLetter(char c) { return std::strchr("iuxcIUX", c) != nullptr && c != '\0'; }
 
 // The element at data as the format shows it.
 int FormatElement(char letter, const std::uint8_t* data, char* text, int size) {
@@ -50,35 +44,31 @@ int FormatElement(char letter, const std::uint8_t* data, char* text, int size) {
   return std::snprintf(text, size, f.text, value);
 }
 
-void BlankRegisterRows(Debugger& d) {
-  TextWindow& w = d.RegisterWindow;
-  const int from = d.regs().RegisterTextEnd;
-  if (from >= w.width) return;
-  w.system->ScreenFill(' ', w.normalColour, w.top, w.left + from, w.top + 1, w.left + w.width - 1);
-}
-
 }  // namespace
+
+bool IsFormatLetter(char c) { return std::strchr("iuxcIUX", c) != nullptr && c != '\0'; }
 
 int Watches::ElementSize(char format) { return format >= 'a' && format <= 'z' ? 1 : 2; }
 
-// The label and the element texts of a watch, as the data window shows
-// them.  A character element is the byte itself.
-WatchPane::Entry Watches::DataEntry(int index, const std::uint8_t* data, int size) {
+// A watch's name and the texts of its elements.  A character element is
+// the byte itself.
+WatchValue Watches::Value(int index, const std::uint8_t* data, int size) {
   const WatchRecord& r = WatchTable[index];
-  WatchPane::Entry entry;
-  char text[kMaxSymbolicText + 16];
-  std::snprintf(text, sizeof text, "%2i) %s = ", index + 1, SymbolicName(r.address).c_str());
-  entry.label = text;
+  WatchValue value;
+  value.index = index;
+  value.window = r.window;
+  value.name = SymbolicName(r.address);
   const int element = ElementSize(r.format);
   for (int at = 0; at + element <= size; at += element) {
     if (FormatOf(r.format).letter == 'c') {
-      entry.elements.emplace_back(1, static_cast<char>(data[at]));
+      value.elements.emplace_back(1, static_cast<char>(data[at]));
       continue;
     }
+    char text[16];
     FormatElement(r.format, data + at, text, sizeof text);
-    entry.elements.emplace_back(text);
+    value.elements.emplace_back(text);
   }
-  return entry;
+  return value;
 }
 
 std::string Watches::SymbolicName(TargetAddress address) {
@@ -86,28 +76,6 @@ std::string Watches::SymbolicName(TargetAddress address) {
   d_.symbols().SymbolOutput = name;
   d_.symbols().AppendSymbolicAddress(false, address);
   return name;
-}
-
-// Beside the registers: the first watch's label on row 0, every later one
-// on row 1; a value that does not fit moves to row 1, one column in.
-void Watches::ShowInRegisters(int index, const std::uint8_t* data, int size, bool& first) {
-  const WatchRecord& r = WatchTable[index];
-  TextWindow& w = d_.RegisterWindow;
-  const int textEnd = d_.regs().RegisterTextEnd;
-  WindowGoto(w, textEnd, first ? 0 : 1);
-  first = false;
-  wprintf(w, " %2i) %s = ", index + 1, SymbolicName(r.address).c_str());
-
-  const int element = ElementSize(r.format);
-  for (int at = 0; at + element <= size; at += element) {
-    char text[16];
-    const int length = FormatElement(r.format, data + at, text, sizeof text);
-    if (w.width - length < w.cursorColumn) WindowGoto(w, textEnd + 1, 1);
-    if (FormatOf(r.format).letter == 'c')
-      wprintf(w, "%c", data[at]);
-    else
-      wprintf(w, "%s", text);
-  }
 }
 
 int Watches::ShowWatches(int mode) {
@@ -123,9 +91,7 @@ int Watches::ShowWatches(int mode) {
     return kTableBytes;
   }
   const bool show = mode & watch::kShow;
-  if (show) BlankRegisterRows(d_);
-  bool firstRegister = true;
-  std::vector<WatchPane::Entry> inData;
+  std::vector<WatchValue> shown;
   int total = 0;
   for (int i = 0; i < kMaxWatches; ++i) {
     const WatchRecord& r = WatchTable[i];
@@ -137,11 +103,10 @@ int Watches::ShowWatches(int mode) {
     std::uint8_t data[255 * 2] = {};
     if (mode & watch::kReadTarget) d_.link().ReadTargetMemory(data, size, r.address);
     if (mode & watch::kReadTrace) trace.ReadBytes(data, size);
-    if (show && r.window == 'r') ShowInRegisters(i, data, size, firstRegister);
-    if (show && r.window != 'r') inData.push_back(DataEntry(i, data, size));
+    if (show) shown.push_back(Value(i, data, size));
     if (mode & watch::kWriteTrace) trace.WriteBytes(data, size);
   }
-  if (show) pane_.Show(std::move(inData));
+  if (show) d_.observer().WatchesRead(shown);
   return total;
 }
 
@@ -216,56 +181,6 @@ void Watches::WriteWatchCommands(std::FILE* file) const {
                    r.format, r.window);
 }
 
-void WriteWatchCommands(Debugger& d, std::FILE* file) { d.watches().WriteWatchCommands(file); }
-
-namespace {
-
-Status DeleteWatch(Debugger& d, const char* cursor) {
-  Watches& w = d.watches();
-  Removal removal;
-  if (Status status = ParseRemoval(d, cursor, removal); status != err::kOk) return status;
-  switch (removal.kind) {
-    case Removal::kAll: return w.DeleteAll();
-    case Removal::kNumber: return w.DeleteNumber(removal.number);
-    case Removal::kAddress: break;
-  }
-  return w.DeleteAddress(removal.address);
-}
-
-Status AddWatch(Debugger& d, const char* cursor) {
-  TargetAddress address;
-  if (Status status = EvalAddress(d, cursor, address); status != err::kOk) return status;
-  // The count is optional: options may follow the address directly.
-  std::uint16_t count = 1;
-  const char* options = cursor;
-  if (EvalNumber(d, options, count) != err::kOk) {
-    options = cursor;
-    count = 1;
-  }
-  char format = 'x', window = 'd';
-  for (; !AtLineEnd(options); ++options) {
-    const char c = *options;
-    if (IsFormatLetter(c))
-      format = c;
-    else if (c == 'd' || c == 'D' || c == 'r' || c == 'R')
-      window = static_cast<char>(c | 0x20);
-    else if (c != '%' && c != ' ' && c != '\t')
-      return err::kUnknownOperator;
-  }
-  return d.watches().Add(address, count, format, window);
-}
-
-}  // namespace
-
-Status CmdWatch(Debugger& d, const char* args) {
-  const char* cursor = args;
-  SkipBlanks(cursor);
-  if (AtLineEnd(cursor)) {
-    d.watches().ShowWatches(watch::kReadTarget | watch::kShow);
-    return err::kOk;
-  }
-  if (*cursor == '-') return DeleteWatch(d, cursor + 1);
-  return AddWatch(d, cursor);
-}
+void WriteWatchCommands(Engine& d, std::FILE* file) { d.watches().WriteWatchCommands(file); }
 
 }  // namespace quarx

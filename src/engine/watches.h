@@ -1,5 +1,6 @@
 // Watches: small pieces of target memory shown in a chosen format every
-// time the target stops, in the data window or beside the registers.  The
+// time the target stops, in the data window or beside the registers (the
+// front end shows them; the engine reads and formats them).  The
 // table of 20 records is also stored at the head of every execution trace
 // file, so its 120-byte encoding is a file format.
 #pragma once
@@ -11,11 +12,11 @@
 
 #include "base/status.h"
 #include "base/target_address.h"
-#include "tui/watch_pane.h"
+#include "engine/engine_observer.h"
 
 namespace quarx {
 
-class Debugger;
+class Engine;
 
 struct WatchRecord {
   TargetAddress address;
@@ -41,11 +42,12 @@ class Watches {
   static constexpr int kTableBytes = kMaxWatches * kRecordBytes;  // 120
   static constexpr int kMaxWatchBytes = 128;
 
-  explicit Watches(Debugger& d) : d_(d), pane_(d) {}
+  explicit Watches(Engine& d) : d_(d) {}
 
   // Reads, shows and moves watch data as the flags say; returns the total
   // data size of the used records (kTableBytes for the table transfers).
-  // Read and trace-file errors are not reported here.
+  // Showing gives the observer the watches' values.  Read and trace-file
+  // errors are not reported here.
   int ShowWatches(int mode);
 
   // The Watch command's operations.
@@ -63,26 +65,21 @@ class Watches {
   // Element size of a format letter: lower case 1, anything else 2.
   static int ElementSize(char format);
 
-  // The rows the data-window watches take above the data window.
-  const WatchPane& pane() const { return pane_; }
-  // The screen was laid out again: the watches take their rows again.
-  void ScreenLaidOut() { pane_.LaidOut(); }
-
   std::array<WatchRecord, kMaxWatches> WatchTable{};
 
  private:
   // A watch changed: a running trace no longer matches the table it
   // recorded at its start, so it ends; then the watches are shown.
   Status Changed();
-  WatchPane::Entry DataEntry(int index, const std::uint8_t* data, int size);
-  void ShowInRegisters(int index, const std::uint8_t* data, int size, bool& first);
+  WatchValue Value(int index, const std::uint8_t* data, int size);
   std::string SymbolicName(TargetAddress address);
 
-  Debugger& d_;
-  WatchPane pane_;
+  Engine& d_;
 };
 
-Status CmdWatch(Debugger& d, const char* args);
-void WriteWatchCommands(Debugger& d, std::FILE* file);
+// A format letter of a watch ("iuxcIUX").
+bool IsFormatLetter(char c);
+
+void WriteWatchCommands(Engine& d, std::FILE* file);
 
 }  // namespace quarx

@@ -7,20 +7,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "commands/debugger.h"
-#include "tui/layout.h"
 #include "target/requests.h"
 #include "target/serial_termios.h"
 #include "target/serial_transport.h"
 #include "target/simulation_target.h"
-#include "tui/keys.h"
-#include "tui/textwind.h"
-#include "tui/window_system.h"
 
 namespace quarx {
 namespace {
-
-constexpr unsigned char kRuleChar = 0xC4;
 
 void PutWord(std::uint8_t* at, std::uint16_t value) {
   at[0] = static_cast<std::uint8_t>(value);
@@ -29,7 +22,7 @@ void PutWord(std::uint8_t* at, std::uint16_t value) {
 
 }  // namespace
 
-Link::Link(Debugger& d) : d_(d) {}
+Link::Link() : observer_(&quiet_) {}
 
 Link::~Link() { LinkClose(); }
 
@@ -44,7 +37,7 @@ Status Link::LinkOpen(int port, unsigned baud, std::string* reason) {
   TargetCpu = Cpu::kEither;
 
   if (port == 0) {
-    auto simulation = SimulationTarget::Create(d_);
+    auto simulation = SimulationTarget::Create(simulatedRun_);
     if (simulation == nullptr) return err::kOutOfMemory;
     UseTransport(std::move(simulation), true);
     return kLinkSimulation;
@@ -63,7 +56,7 @@ Status Link::LinkOpen(int port, unsigned baud, std::string* reason) {
   }
   // The limits of an exchange follow the rate the line really runs at.
   const unsigned rate = 115200u / static_cast<unsigned>(BaudDivisor(baud));
-  UseTransport(std::make_unique<SerialTransport>(d_, std::move(serial), rate), false);
+  UseTransport(std::make_unique<SerialTransport>(*this, std::move(serial), rate), false);
   return static_cast<Status>(opened.kind);
 }
 
@@ -96,7 +89,9 @@ std::string Link::TakeTargetInfo(const std::uint8_t* info, int length) {
 
 Status Link::Transact(int attempts) {
   if (transport_ == nullptr) return err::kCantInitComm;
-  return transport_->Exchange(txFrame, rxFrame, attempts);
+  Status status = transport_->Exchange(txFrame, rxFrame, attempts);
+  if (status == err::kAborted) abandoned_ = true;
+  return status;
 }
 
 Status Link::Recover() {
@@ -113,16 +108,8 @@ Status Link::AwaitStoppedTarget() {
     targetRunning_ = false;
     return err::kOk;
   }
-  TextWindow& w = d_.CommandWindow;
-  WindowGoto(w, 0, w.cursorRow);
-  wprintf(w, "\rTarget still running: stop it with its NMI or reset button, then press Enter");
-  d_.ui().Flush();
-  const int key = d_.ui().GetKey();
-  DrawBars(d_);
-  if (key != key::kEnter) {
-    d_.ErrorText = "Target still running: stop it with its NMI or reset button";
-    return err::kErrorText;
-  }
+  if (!observer_->ConfirmStopped())
+    return Status::Text("Target still running: stop it with its NMI or reset button");
   // After an NMI its stop frame may be on its way; a reset sends none.
   transport_->TakeStopFrame();
   targetRunning_ = false;
@@ -222,25 +209,10 @@ Status Link::WriteRegisters(RegisterBlock& block) {
   return err::kOk;
 }
 
-// "(RUNNING)" or "(Unknown)" at column 20 of the status line, then a piece
-// of the rule the status line is drawn with.
-void Link::ShowRunState(const char* text, bool blink) {
-  TextWindow& w = d_.StatusWindow;
-  WindowGoto(w, 20, w.cursorRow);
-  if (blink) w.currentColour = static_cast<std::uint8_t>(w.currentColour | 0x80);
-  wprintf(w, "%s", text);
-  w.currentColour = w.normalColour;
-  char rule[21];
-  std::memset(rule, kRuleChar, 20);
-  rule[20] = '\0';
-  wprintf(w, "%s", rule);
-}
-
 Status Link::RunTarget(RegisterBlock& block) {
   if (ProcessorType != ModuleProcessorType) return err::kTargetTypeMismatch;
   if (!IsOpen()) return err::kCantInitComm;
-  ShowRunState("(RUNNING)", true);
-  d_.ui().Flush();
+  observer_->RunStateChanged(RunState::kRunning);
   txFrame.length = 0;
   stopFrameLost_ = false;
   Status status = Request(req::kRun);
@@ -251,14 +223,14 @@ Status Link::RunTarget(RegisterBlock& block) {
   if (status == err::kAborted) {
     // Only the wait was given up: the target did not answer the stop.
     targetRunning_ = true;
-    ShowRunState("(still running)", false);
+    observer_->RunStateChanged(RunState::kStillRunning);
     return status;
   }
   // The stop frame was lost or garbled: show the target's real state.
-  wprintf(d_.DataWindow, "\nRe-reading target registers");
+  observer_->Note("Re-reading target registers");
   transport_->DiscardInput(2, 3);
   status = ReadRegisters(block);
-  if (status != err::kOk) ShowRunState("(Unknown)", false);
+  if (status != err::kOk) observer_->RunStateChanged(RunState::kUnknown);
   stopFrameLost_ = status == err::kOk;
   return status;
 }
@@ -303,8 +275,7 @@ Status Link::ExchangeBreakpointBytes(int count, BreakpointRecord* records) {
     char text[64];
     std::snprintf(text, sizeof text, "Byte write of %02X failed at %02X:%04X", failed.bytes[k],
                   failed.address.page, (failed.address.offset + k) & 0xFFFF);
-    d_.ErrorText = text;
-    return err::kErrorText;
+    return Status::Text(text);
   }
   return err::kOk;
 }

@@ -11,17 +11,17 @@
 #include <memory>
 #include <string>
 
-#include "base/status.h"
 #include "base/break_hooks.h"
-#include "target/breakpoint_record.h"
-#include "target/frame.h"
+#include "base/status.h"
 #include "base/target_address.h"
+#include "target/breakpoint_record.h"
 #include "target/cpu.h"
+#include "target/frame.h"
+#include "target/link_observer.h"
 #include "target/register_table.h"
 
 namespace quarx {
 
-class Debugger;
 class Transport;
 
 // Result of LinkOpen for the simulation target and for the two UART kinds.
@@ -31,7 +31,7 @@ constexpr int kLinkFifoUart = 2;
 
 class Link {
  public:
-  explicit Link(Debugger& d);
+  Link();
   ~Link();
   Link(const Link&) = delete;
   Link& operator=(const Link&) = delete;
@@ -103,6 +103,12 @@ class Link {
   // registers from reading them again.
   bool StopFrameLost() const { return stopFrameLost_; }
 
+  // True once an exchange was given up with Ctrl-C, until Forget: a caller
+  // that carries on past a failed read (a display, say) still has the
+  // command end with "Operation aborted".
+  bool Abandoned() const { return abandoned_; }
+  void ForgetAbandoned() { abandoned_ = false; }
+
   // Sends txFrame and receives rxFrame with the given attempts.
   Status Transact(int attempts);
   Frame txFrame;
@@ -111,19 +117,27 @@ class Link {
   // Installs a transport directly (tests use a scripted peer this way).
   void UseTransport(std::unique_ptr<Transport> transport, bool simulation);
 
+  // Who is told what the link does (nullptr: nobody).
+  void Observe(LinkObserver* observer) { observer_ = observer != nullptr ? observer : &quiet_; }
+  LinkObserver& observer() { return *observer_; }
+  // What a run of the simulation target does: it has no processor, so its
+  // owner moves the program counter (see SimulationTarget).
+  void SimulateRunsWith(std::function<void()> run) { simulatedRun_ = std::move(run); }
+
  private:
   Status Request(std::uint8_t code);
   Status Recover();
   Status AwaitStoppedTarget();
-  void ShowRunState(const char* text, bool blink);
-
-  Debugger& d_;
+  LinkObserver quiet_;
+  LinkObserver* observer_;
+  std::function<void()> simulatedRun_;
   std::unique_ptr<Transport> transport_;
   bool simulation_ = false;
   std::function<Status()> recovery_;
   bool targetRunning_ = false;
   bool stopFrameLost_ = false;
   bool stopUnconfirmed_ = false;  // the user said it stopped; no answer yet
+  bool abandoned_ = false;
 };
 
 }  // namespace quarx

@@ -1,6 +1,6 @@
 #include "target/register_table.h"
 
-#include "commands/dispatcher.h"
+#include "base/tokens.h"
 
 namespace quarx {
 

@@ -1,7 +1,7 @@
 // The target protocol's exchange over a serial line: send a request frame
 // with RTS raised, receive the reply while passing the target's console
-// output to the screen, retry failed attempts, and show the traffic in the
-// "Communications" window when ShowComm is on.
+// output on, retry failed attempts, and report the traffic when the link's
+// observer wants it.
 #pragma once
 
 #include <cstdint>
@@ -12,13 +12,12 @@
 
 namespace quarx {
 
-class Debugger;
-struct TextWindow;
+class Link;
 
 class SerialTransport : public Transport {
  public:
   // baud is the line's rate, which the limits on one exchange follow.
-  SerialTransport(Debugger& d, std::unique_ptr<SerialPort> port, unsigned baud = 57600);
+  SerialTransport(Link& link, std::unique_ptr<SerialPort> port, unsigned baud = 57600);
   ~SerialTransport() override;
 
   Status Exchange(const Frame& request, Frame& reply, int attempts) override;
@@ -37,27 +36,22 @@ class SerialTransport : public Transport {
   static constexpr int kStopWaitTicks = 18;
 
  private:
-  Status Attempt(const Frame& request, Frame& reply, bool run, TextWindow* comm);
-  void Send(const Frame& request, TextWindow* comm);
-  Status Receive(Frame& reply, bool run, TextWindow* comm, int silenceLimit);
-  void SendStop(TextWindow* comm);
-  void Resync(TextWindow* comm);
-  void TakeLaterCopies(Frame& reply, TextWindow* comm);
+  Status Attempt(const Frame& request, Frame& reply, bool run);
+  void Send(const Frame& request);
+  Status Receive(Frame& reply, bool run, int silenceLimit);
+  void SendStop();
+  void Resync();
+  void TakeLaterCopies(Frame& reply);
   int LimitTicks(int silenceLimit) const;
-  void ShowByte(TextWindow* comm, std::uint8_t byte);
-  void ConsoleOutput(std::uint8_t byte);
-  void ShowRunTime();
+  void ShowBytes(const std::uint8_t* bytes, int count);
   void SendKeys();
 
-  Debugger& d_;
+  Link& link_;  // its settings and its observer
   std::unique_ptr<SerialPort> port_;
   unsigned baud_;
   std::uint32_t runStart_ = 0;
   std::uint32_t runTicks_ = 0;
-  bool wroteCommandWindow_ = false;
-  // DataWindow's write count after the program's last console byte.
-  bool wroteConsole_ = false;
-  std::uint32_t consoleWrites_ = 0;
+  bool traffic_ = false;  // the observer takes this exchange's bytes
 };
 
 }  // namespace quarx

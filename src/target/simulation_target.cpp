@@ -3,11 +3,8 @@
 #include <cstring>
 #include <new>
 
-#include "commands/debugger.h"
+#include "target/register_table.h"
 #include "target/requests.h"
-#include "engine/disassembler.h"
-#include "engine/disassembler.h"
-#include "engine/registers.h"
 
 namespace quarx {
 namespace {
@@ -16,10 +13,10 @@ constexpr std::uint8_t kSimulationBufferSize = 0x80;
 constexpr std::uint8_t kSimulationBreakpoint = 0xFF;
 }  // namespace
 
-std::unique_ptr<SimulationTarget> SimulationTarget::Create(Debugger& d) {
+std::unique_ptr<SimulationTarget> SimulationTarget::Create(std::function<void()> run) {
   std::unique_ptr<std::uint8_t[]> memory(new (std::nothrow) std::uint8_t[kMemorySize]());
   if (memory == nullptr) return nullptr;
-  return std::unique_ptr<SimulationTarget>(new SimulationTarget(d, std::move(memory)));
+  return std::unique_ptr<SimulationTarget>(new SimulationTarget(std::move(run), std::move(memory)));
 }
 
 quarx::Status SimulationTarget::Exchange(const Frame& request, Frame& reply, int) {
@@ -72,22 +69,11 @@ void SimulationTarget::Write(const Frame& request, Frame& reply) {
   reply.data[0] = 0;
 }
 
-// A run stops at once: the program counter moves to where the decoder says
-// execution goes next, and the caller's block is left alone.
+// A run stops at once; the caller's block is left alone.
 void SimulationTarget::Run(Frame& reply) {
-  d_.regs().SetPC(SimulatedStopAddress(d_), &d_.RegisterWindow);
+  if (run_) run_();
   reply.code = req::kRun;
   reply.length = 0;
-}
-
-// Run control decodes the instruction at the PC before every step, so the
-// last decode tells where the instruction goes: its branch target when it
-// has one (same page), else the instruction after it.
-TargetAddress SimulatedStopAddress(Debugger& d) {
-  Disassembler& dis = d.dis();
-  TargetAddress stop = dis.NextAddress();
-  if (dis.BranchTarget()) stop.offset = *dis.BranchTarget();
-  return stop;
 }
 
 }  // namespace quarx

@@ -6,13 +6,14 @@
 #include <utility>
 #include <vector>
 
-#include "commands/debugger.h"
+#include "tui/debugger.h"
 #include "engine/nexpr.h"
 #include "engine/source_files.h"
 #include "tui/viewer.h"
 #include "tui/viewer_rows.h"
 #include "tui/textwind.h"
 #include "engine/disassembler.h"
+#include "tui/disassembly_row.h"
 #include "engine/registers.h"
 
 namespace quarx {
@@ -96,7 +97,7 @@ void Viewer::ShowCodeAt(TargetAddress& address, int startRow) {
       if (index + 1 < sources.LineCount()) a = sources.Line(index + 1).address;
     } else {
       if (ViewMode == kViewMixed && lineStart && ++row >= height) break;  // a stays: the next page starts here
-      if (dis.DisassembleLine(0, a, row, d_.ViewerWindow) < 0)
+      if (DisassembleLine(d_, 0, a, row, d_.ViewerWindow) < 0)
         a.offset = static_cast<std::uint16_t>(a.offset + 1);  // nothing decoded; carry on
       else
         a = dis.NextAddress();
@@ -138,7 +139,7 @@ Status Viewer::RedrawRow(int row, bool& redrawAll) {
     DrawSourceLine(ViewFileIndex, row, d_.sources().Line(index).line);
     return err::kOk;
   }
-  return d_.dis().DisassembleLine(0, address, row, d_.ViewerWindow);
+  return DisassembleLine(d_, 0, address, row, d_.ViewerWindow);
 }
 
 Status Viewer::RefreshForPC() {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "base/status.h"
+#include "base/tokens.h"
 
 namespace quarx {
 
@@ -13,8 +14,6 @@ class Debugger;
 // For a command called without its arguments: the dialog's line, if it
 // built one, runs at once; its failure or the dialog's is the result.
 Status RunBuiltCommand(Debugger& d, Status dialogResult);
-// True when args hold nothing but blanks and a line end.
-bool NoFileArgument(const char* args);
 
 // Command files.
 Status PlayDialog(Debugger& d);

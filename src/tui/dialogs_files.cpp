@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "commands/debugger.h"
+#include "tui/debugger.h"
 #include "commands/dispatcher.h"
 #include "tui/dialogs.h"
 #include "tui/menus.h"
@@ -47,12 +47,6 @@ void FileItems(Menus& m, MenuItem* items, char* name, char* mask) {
 Status RunBuiltCommand(Debugger& d, Status dialogResult) {
   if (dialogResult != err::kOk || d.CommandBuffer[0] == '\0') return dialogResult;
   return ExecuteCommand(d, d.CommandBuffer);
-}
-
-bool NoFileArgument(const char* args) {
-  for (; *args != '\0'; ++args)
-    if (std::strchr(" \t\r\n", *args) == nullptr) return false;
-  return true;
 }
 
 Status PlayDialog(Debugger& d) {

@@ -4,9 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "commands/debugger.h"
+#include "tui/debugger.h"
 #include "tui/dialogs.h"
 #include "commands/dispatcher.h"
+#include "tui/error_box.h"
 #include "tui/menus.h"
 #include "tui/prompts.h"
 #include "engine/nexpr.h"

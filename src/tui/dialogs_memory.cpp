@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "commands/debugger.h"
+#include "tui/debugger.h"
 #include "tui/dialogs.h"
 #include "tui/menus.h"
 #include "tui/prompts.h"

@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "commands/debugger.h"
+#include "tui/debugger.h"
 #include "tui/dialogs.h"
 #include "tui/menus.h"
 #include "tui/prompts.h"

@@ -1,7 +1,7 @@
 // The Processor menu's dialogs and the register window click.
 #include <cstdio>
 
-#include "commands/debugger.h"
+#include "tui/debugger.h"
 #include "tui/dialogs.h"
 #include "tui/menus.h"
 #include "tui/prompts.h"

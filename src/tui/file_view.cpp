@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "commands/debugger.h"
+#include "tui/debugger.h"
 #include "commands/dispatcher.h"
 #include "engine/nexpr.h"
 #include "engine/file_open.h"
@@ -73,8 +73,7 @@ Status Viewer::OpenViewPath(int sourceIndex, const std::string& path) {
   if (path.empty()) return err::kNoFileSpecified;
   ViewFile = OpenFileAnyCase(path);
   if (ViewFile == nullptr) {
-    d_.ErrorText = "Cannot open " + path;
-    return err::kErrorText;
+    return Status::Text("Cannot open " + path);
   }
   ViewFileName = path;
   SourceFiles& sources = d_.sources();

@@ -1,7 +1,7 @@
 #include "tui/function_keys.h"
 
 #include "commands/commands.h"
-#include "commands/debugger.h"
+#include "tui/debugger.h"
 #include "tui/menus.h"
 #include "tui/textmenu.h"
 

@@ -5,10 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "commands/debugger.h"
+#include "tui/debugger.h"
 #include "tui/function_keys.h"
 #include "engine/watches.h"
 #include "tui/viewer.h"
+#include "tui/watch_pane.h"
 #include "tui/viewer_rows.h"
 #include "tui/window_system.h"
 #include "engine/registers.h"
@@ -78,7 +79,7 @@ KeptScreen Keep(Debugger& d) {
   k.dataCursorRow = data.cursorRow;
   k.dataCursorColumn = data.cursorColumn;
   k.command = Take(d.CommandWindow, 1, 0);
-  k.watchColumn = d.regs().RegisterTextEnd;
+  k.watchColumn = d.RegisterTextEnd;
   if (k.watchColumn > 0) k.watches = Take(d.RegisterWindow, 2, k.watchColumn);
   const WindowSystem& ui = d.ui();
   k.cursorOnCommandLine = ui.CursorRow() == d.CommandWindow.top;
@@ -149,7 +150,7 @@ Status LayoutScreen(Debugger& d) {
   const std::string rule(columns, '\xC4');
   wprintf(d.ViewerStatusWindow, "\r%s", rule.c_str());
   wprintf(d.StatusWindow, "\r%s", rule.c_str());
-  d.watches().ScreenLaidOut();
+  d.watchPane().LaidOut();
   DrawBars(d);
   return err::kOk;
 }
@@ -164,7 +165,7 @@ void ScreenResized(Debugger& d) {
   const KeptScreen kept = Keep(d);
   if (LayoutScreen(d) != err::kOk) return;
   d.rows().Forget();
-  d.regs().ShowRegisters(&d.RegisterWindow);
+  d.regs().Changed();
   d.viewer().RefreshForPC();
   Restore(d, kept);
   Viewer& v = d.viewer();

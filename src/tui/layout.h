@@ -24,8 +24,4 @@ void ScreenResized(Debugger& d);
 // Draws the menu bar and the function-key bar.
 void DrawBars(Debugger& d);
 
-// Identifies the target (Version), reads and shows its registers and
-// refreshes the viewer.
-Status ConnectTarget(Debugger& d);
-
 }  // namespace quarx

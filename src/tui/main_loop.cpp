@@ -5,7 +5,7 @@
 
 #include "commands/command_files.h"
 #include "commands/commands.h"
-#include "commands/debugger.h"
+#include "tui/debugger.h"
 #include "tui/dialogs.h"
 #include "tui/error_box.h"
 #include "tui/function_keys.h"
@@ -13,12 +13,13 @@
 #include "tui/startup.h"
 #include "tui/termination.h"
 #include "engine/symbol_table.h"
-#include "base/break_flag.h"
+#include "base/cancellation.h"
 #include "target/link.h"
 #include "engine/watches.h"
 #include "engine/breakpoints.h"
 #include "engine/source_files.h"
 #include "tui/viewer.h"
+#include "tui/viewer_hooks.h"
 #include "base/ticks.h"
 #include "tui/console.h"
 #include "tui/keys.h"
@@ -116,8 +117,7 @@ Status FileLineStatus(Debugger& d, bool fromFile) {
   if (!fromFile) return err::kOk;
   std::string problem = d.files().LongLineProblem(d.CommandBuffer);
   if (problem.empty()) return err::kOk;
-  d.ErrorText = std::move(problem);
-  return err::kErrorText;
+  return Status::Text(std::move(problem));
 }
 
 }  // namespace
@@ -126,7 +126,7 @@ void MainLoop(Debugger& d) {
   CommandFiles& files = d.files();
   ShownTables shown(d);
   while (!TerminateFlag) {
-    d.PendingError = err::kOk;
+    d.BeginCommand();
     ScreenResized(d);  // a resize during a dialog or a command is laid out now
     if (files.Playing())
       shown.FilePlayed();
@@ -134,9 +134,10 @@ void MainLoop(Debugger& d) {
       shown.Refresh();
     ShowPrompt(d);
     bool fromFile = false;
+    Status interrupted = err::kOk;  // Ctrl-C between the lines of a file
     if (files.Playing()) {
       if (StopRequested(d)) {
-        d.PendingError = err::kAborted;
+        interrupted = err::kAborted;
         d.CommandBuffer[0] = '\0';
       } else if (files.ReadLine(d.CommandBuffer, sizeof d.CommandBuffer)) {
         wprintf(d.CommandWindow, "(@)%s", d.CommandBuffer);
@@ -153,11 +154,12 @@ void MainLoop(Debugger& d) {
       status = d.CommandBuffer[0] == '@' ? CmdPlay(d, d.CommandBuffer + 1)
                                          : ExecuteCommand(d, d.CommandBuffer);
     }
-    if (status == err::kOk) status = d.PendingError;
+    if (status == err::kOk) status = interrupted;
+    if (status == err::kOk) status = d.LeftOver();
     if (status != err::kOk) {
       files.CloseAll();
       if (status == err::kQuit) return;
-      ShowErrorBox(d, ErrorMessage(d, status), d.CommandBuffer);
+      ShowErrorBox(d, ErrorMessage(status), d.CommandBuffer);
       if (status == err::kFatalError) return;
       continue;
     }

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "commands/command_files.h"
-#include "commands/debugger.h"
+#include "tui/debugger.h"
 #include "tui/dialogs.h"
 #include "tui/menus.h"
 #include "tui/prompts.h"

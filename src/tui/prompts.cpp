@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "commands/debugger.h"
+#include "tui/debugger.h"
 #include "commands/dispatcher.h"
 #include "tui/menus.h"
 #include "engine/nexpr.h"
@@ -24,7 +24,7 @@ bool IsBlank(const char* text) {
 
 // Shows a parameter error for field and makes the rerun dialog start in it.
 Status FieldFails(Debugger& d, MenuItem& field, Status status) {
-  ParameterErrorDialog(d, ErrorMessage(d, status), field);
+  ParameterErrorDialog(d, ErrorMessage(status), field);
   d.ui().UngetKey(field.hotKey);
   return status;
 }
@@ -103,11 +103,11 @@ Status ValidateExpression(Debugger& d, MenuItem& field) {
   const char* cursor = field.buffer;
   std::uint16_t value = 0;
   const Status s = EvalNumber(d, cursor, value);
-  return s == err::kOk ? err::kOk : FieldFails(d, field, s);
+  return s == err::kOk ? Status(err::kOk) : FieldFails(d, field, s);
 }
 
 Status ValidateOptionalExpression(Debugger& d, MenuItem& field) {
-  return IsBlank(field.buffer) ? err::kOk : ValidateExpression(d, field);
+  return IsBlank(field.buffer) ? Status(err::kOk) : ValidateExpression(d, field);
 }
 
 Status CheckFileField(Debugger& d, const char* mode, MenuItem& field) {
@@ -116,10 +116,10 @@ Status CheckFileField(Debugger& d, const char* mode, MenuItem& field) {
   std::FILE* file = std::fopen(field.buffer, "r");
   Status status = err::kOk;
   if (mode[0] == 'r' && file == nullptr) {
-    ParameterErrorDialog(d, ErrorMessage(d, err::kNoSuchFile), field);
+    ParameterErrorDialog(d, ErrorMessage(err::kNoSuchFile), field);
     status = err::kNoSuchFile;
   } else if (mode[0] == 'w' && file != nullptr) {
-    status = ConfirmOverwrite(d, ErrorMessage(d, err::kFileExists), field);
+    status = ConfirmOverwrite(d, ErrorMessage(err::kFileExists), field);
   }
   if (status != err::kOk) d.ui().UngetKey(field.hotKey);
   if (file != nullptr) std::fclose(file);

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "commands/debugger.h"
+#include "tui/debugger.h"
 #include "target/link.h"
 #include "tui/keys.h"
 #include "tui/window_system.h"

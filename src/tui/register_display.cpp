@@ -2,12 +2,14 @@
 #include <cstring>
 #include <string>
 
-#include "commands/debugger.h"
-#include "target/link.h"
+#include "engine/breakpoints.h"
+#include "engine/registers.h"
 #include "engine/stop_reason.h"
+#include "target/link.h"
+#include "tui/debugger.h"
+#include "tui/register_display.h"
 #include "tui/textwind.h"
 #include "tui/window_system.h"
-#include "engine/registers.h"
 
 namespace quarx {
 namespace {
@@ -15,6 +17,14 @@ namespace {
 constexpr const char* kHeader =
     " A   BC   DE   HL   IX   IY   PC   SP     FL     AF'  BC'  DE'  HL' I IFF";
 constexpr const char* kFlagLetters = "SZ?H?VNC";
+
+// The number of the table breakpoint at an address, or -1 (a step's
+// temporary breakpoints are not in the table).
+int FindBreakpointNumber(Debugger& d, TargetAddress address) {
+  const Breakpoints& b = d.breakpoints();
+  const Result<int> index = b.FindBreakpoint(address);
+  return index ? b.BreakpointTable[*index].number : -1;
+}
 
 // Blanks from the cursor to the end of the window's row, so nothing of a
 // longer earlier display stays.
@@ -25,25 +35,23 @@ void BlankRestOfRow(TextWindow& w) {
                        w.left + w.width - 1);
 }
 
-void ShowStopReason(Debugger& d) {
+void ShowStopReason(Debugger& d, const Registers& r) {
   TextWindow& w = d.StatusWindow;
   // The rule goes on after the text to the end of the line.
   const std::string rule(w.width, '\xC4');
   WindowGoto(w, 20, 0);
-  wprintf(w, "(%s)%s", StopReason(d).c_str(), rule.c_str());
+  const int number = r.StopState == 1 ? FindBreakpointNumber(d, r.CurrentPC) : -1;
+  wprintf(w, "(%s)%s", StopReason(r.StopState, number).c_str(), rule.c_str());
 }
 
 }  // namespace
 
-void Registers::ShowRegisters(TextWindow* window) {
-  Link& link = d_.link();
-  StopState = block[reg::kStopState];
-  CurrentPage = block[reg::kPG];
-  CurrentPC = {CurrentPage, Word(reg::kPC)};
-  if (!link.OffsetMapped(CurrentPC.offset)) CurrentPC.page = 0;
-  if (window == nullptr) return;
-
-  TextWindow& w = *window;
+void DrawRegisters(Debugger& d) {
+  const Link& link = d.link();
+  const Registers& r = d.regs();
+  const RegisterBlock& block = r.block;
+  auto Word = [&r](int offset) { return r.Word(offset); };
+  TextWindow& w = d.RegisterWindow;
   const bool paged = link.MappedLow != link.MappedHigh;
   WindowGoto(w, 0, 0);
   wprintf(w, "%s%s", kHeader, paged ? " PG" : "");
@@ -62,10 +70,10 @@ void Registers::ShowRegisters(TextWindow* window) {
   wprintf(w, " %04X %04X %04X %04X %02X %1X ", Word(reg::kAF2), Word(reg::kBC2), Word(reg::kDE2),
           Word(reg::kHL2), block[reg::kI], block[reg::kIFF] & 0x0F);
   if (paged) wprintf(w, " %02X", block[reg::kPG]);
-  RegisterTextEnd = w.cursorColumn;
+  d.RegisterTextEnd = w.cursorColumn;
   BlankRestOfRow(w);
 
-  ShowStopReason(d_);
+  ShowStopReason(d, r);
 }
 
 }  // namespace quarx

@@ -9,13 +9,14 @@
 
 #include "base/allocator.h"
 #include "commands/command_files.h"
+#include "commands/commands.h"
 #include "commands/configuration.h"
-#include "commands/debugger.h"
+#include "tui/debugger.h"
 #include "commands/dispatcher.h"
 #include "tui/exit_actions.h"
 #include "tui/layout.h"
 #include "tui/termination.h"
-#include "base/break_flag.h"
+#include "base/cancellation.h"
 #include "target/link.h"
 #include "target/serial_termios.h"
 #include "engine/run_control.h"
@@ -25,22 +26,6 @@
 #include "target/register_table.h"
 
 namespace quarx {
-
-std::string ExecutableDirectory(const char* argv0) {
-  char path[PATH_MAX];
-  ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-  std::string exe = n > 0 ? std::string(path, static_cast<std::size_t>(n)) : argv0;
-  std::size_t slash = exe.rfind('/');
-  return slash == std::string::npos ? "." : exe.substr(0, slash);
-}
-
-std::string FindHelpFile(const std::string& programDirectory) {
-  const std::string installed =
-      (std::filesystem::path(programDirectory) / "../share/quarx").lexically_normal().string();
-  for (const std::string& directory : {programDirectory, installed})
-    if (std::string path = FindProgramFile(directory, "QUARX.HLP"); !path.empty()) return path;
-  return programDirectory + "/QUARX.HLP";
-}
 
 namespace {
 
@@ -55,7 +40,7 @@ void LeaveLoop(Debugger& d) {
     char keyword[16];
     int length = NextToken(cursor, BlankDelimiters, keyword, sizeof keyword);
     int index = FindKeyword(keyword, length, MainCommands);
-    if (index >= 0) MainCommands[index].handler(d, "");
+    if (index >= 0) RunCommand(d, MainCommands[index], "");
   }
 }
 
@@ -100,7 +85,7 @@ int RunDebugger(int argc, char** argv, const ConsoleOpener& openConsole) {
   std::string reason;
   Status opened = link.LinkOpen(d.settings.CommPort, d.settings.BaudRate, &reason);
   if (opened < 0) {
-    std::printf("\nFatal error: %s\n", ErrorMessage(d, opened, reason).c_str());
+    std::printf("\nFatal error: %s\n", ErrorMessage(opened, reason).c_str());
     return 1;
   }
   if (opened == kLinkFifoUart) std::printf("\nUsing 16550AF");
@@ -117,7 +102,7 @@ int RunDebugger(int argc, char** argv, const ConsoleOpener& openConsole) {
   if (Status status = LayoutScreen(d); status != err::kOk) {
     std::string reason = d.ui().InitError();
     d.ui().AttachConsole(nullptr);  // gives the terminal back before the message
-    std::printf("\nFatal error: %s\n", reason.empty() ? ErrorMessage(d, status).c_str() : reason.c_str());
+    std::printf("\nFatal error: %s\n", reason.empty() ? ErrorMessage(status).c_str() : reason.c_str());
     return 1;
   }
   exits.Arrange([&d] { d.ui().WindowSystemShutdown(); });

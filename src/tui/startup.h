@@ -15,12 +15,6 @@ class Debugger;
 
 extern const char* const UsageText;
 
-// The folder of the program's executable.
-std::string ExecutableDirectory(const char* argv0);
-// The help file: beside the program, as in the build tree, then where it
-// is installed.
-std::string FindHelpFile(const std::string& programDirectory);
-
 // Takes the command-line options (argv[1..]) into the settings and the
 // command-file stack.  Returns true to go on; false after writing the
 // reason (and the usage text where it applies) to out.

@@ -21,8 +21,8 @@
 #include <cstring>
 #include <thread>
 
-#include "base/break_flag.h"
-#include "tui/cp437.h"
+#include "base/cancellation.h"
+#include "base/cp437.h"
 #include "tui/key_sequences.h"
 
 namespace quarx {

@@ -3,20 +3,14 @@
 #include <poll.h>
 #include <signal.h>
 
-#include "commands/debugger.h"
-#include "base/break_flag.h"
+#include "tui/debugger.h"
+#include "base/cancellation.h"
 #include "tui/window_system.h"
 
 namespace quarx {
 
-volatile std::sig_atomic_t TerminateFlag = 0;
 
 namespace {
-
-void OnTerminate(int signal) {
-  TerminateFlag = signal;
-  BreakFlag = 1;
-}
 
 // Asks for no events: poll() still reports a hung-up or closed descriptor,
 // and keys typed ahead stay unread.
@@ -27,15 +21,6 @@ bool HungUp(int fd) {
 }
 
 }  // namespace
-
-void InstallTerminationHandlers() {
-  struct sigaction action = {};
-  action.sa_handler = OnTerminate;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = 0;
-  sigaction(SIGTERM, &action, nullptr);
-  sigaction(SIGHUP, &action, nullptr);
-}
 
 bool StopRequested(Debugger& d) {
   if (!BreakFlag && HungUp(d.ui().console().InputFd())) raise(SIGHUP);

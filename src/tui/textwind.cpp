@@ -94,7 +94,6 @@ void BeforeWrite(TextWindow& w) {
 void PutPlainText(TextWindow& w, const char* text, int length) {
   BeforeWrite(w);
   ++w.writes;
-  if (w.transcript) w.transcript(w, std::string_view(text, static_cast<std::size_t>(length)), false);
   MouseHidden hidden(*w.system);
   for (int i = 0; i < length; ++i) PutChar(w, static_cast<std::uint8_t>(text[i]));
 }
@@ -115,7 +114,6 @@ int wprintf(TextWindow& w, const char* format, ...) {
   if (length < 0) return length;
   BeforeWrite(w);
   ++w.writes;
-  if (w.transcript) w.transcript(w, std::string_view(buffer, static_cast<std::size_t>(length)), true);
   MouseHidden hidden(*w.system);
   WriteText(w, buffer, length);
   return length;

@@ -8,7 +8,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <string_view>
 #include <vector>
 
 #include "base/status.h"
@@ -43,10 +42,6 @@ struct TextWindow {
   // window or its rows move: what a window shows for a while (a file) gives
   // way to other output.
   std::function<void()> beforeWrite;
-  // Given every text written by wprintf (markers and control characters as
-  // written, with markers true) or PutPlainText, before it reaches the
-  // cells: a front end without a screen takes the window's output here.
-  std::function<void(const TextWindow&, std::string_view text, bool markers)> transcript;
 };
 
 // Colour markers inside wprintf text; they take no cell.

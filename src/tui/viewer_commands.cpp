@@ -1,7 +1,7 @@
 // The viewer's commands: View, NoView, Hex, ASCII, Find, Mode, Source and
 // Help.
 #include "commands/commands.h"
-#include "commands/debugger.h"
+#include "tui/debugger.h"
 #include "commands/dispatcher.h"
 #include "tui/dialogs.h"
 #include "engine/nexpr.h"

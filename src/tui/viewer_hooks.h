@@ -22,4 +22,9 @@ bool SourceViewActive(Debugger& d);
 // The address of a viewer row, or kNoAddress.
 TargetAddress ViewerRowAddress(Debugger& d, int row);
 
+// The mouse handler for viewer rows: a button release on a row with an
+// address leaves "B address" or "B -address" in CommandBuffer and returns
+// 0; any other event gives -1.
+int ViewerClick(Debugger& d, int event);
+
 }  // namespace quarx

@@ -1,5 +1,5 @@
 // Scrolling the file view with the keys and the scroll bar.
-#include "commands/debugger.h"
+#include "tui/debugger.h"
 #include "tui/viewer.h"
 #include "tui/keys.h"
 #include "tui/textwind.h"

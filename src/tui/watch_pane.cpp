@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "commands/debugger.h"
+#include "tui/debugger.h"
 #include "tui/window_system.h"
 
 namespace quarx {

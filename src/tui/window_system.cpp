@@ -1,7 +1,7 @@
 #include "tui/window_system.h"
 
 #include "base/status.h"
-#include "base/break_flag.h"
+#include "base/cancellation.h"
 #include "base/ticks.h"
 #include "tui/keys.h"
 #include "tui/size_notice.h"

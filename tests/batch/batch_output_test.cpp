@@ -12,16 +12,14 @@
 namespace quarx::testing {
 namespace {
 
-// A text as the window is given it, with the window's cursor before it.
+// A text as the engine writes it, after a move of the column when one is
+// given (the target's carriage return comes so).
 struct Piece {
   std::string text;
-  int row = 0;
-  int column = 0;
-  bool markers = true;  // written by wprintf
+  int column = -1;
+  bool plain = false;  // written as it is: no byte of it is a mark
   bool endsCommand = false;
 };
-
-constexpr int kRows = 10;
 
 std::string Lines(const std::vector<Piece>& pieces) {
   char* text = nullptr;
@@ -30,7 +28,11 @@ std::string Lines(const std::vector<Piece>& pieces) {
   {
     BatchOutput output(out, stderr);
     for (const Piece& p : pieces) {
-      output.Write(p.text, p.markers, {p.row, p.column, kRows});
+      if (p.column >= 0) output.GotoColumn(p.column);
+      if (p.plain)
+        output.WritePlain(p.text);
+      else
+        output.Write(p.text);
       if (p.endsCommand) output.EndOfCommand();
     }
     output.EndOfCommand();
@@ -48,40 +50,26 @@ TEST(BatchOutput, RowsBecomeLines) {
     std::string lines;
   } cases[] = {
       {"messages start their own row",
-       {{"\nInserted breakpoint #1"}, {"\nRemoved", 1, 22}},
+       {{"\nInserted breakpoint #1"}, {"\nRemoved"}},
        "Inserted breakpoint #1\nRemoved\n"},
       {"a command's last row is written when it ends",
-       {{"\nValue is 0114 hex", 0, 0, true, true}, {"\nnext", 1, 17}},
+       {{"\nValue is 0114 hex", -1, false, true}, {"\nnext"}},
        "Value is 0114 hex\nnext\n"},
       {"progress overwrites itself",
-       {{"\n"},
-        {"\rWriting data to address 8000", 1},
-        {"\rWriting data to address 8080", 1, 29},
-        {"\nDone", 1, 29}},
+       {{"\n"}, {"\rWriting data to address 8000"}, {"\rWriting data to address 8080"}, {"\nDone"}},
        "Writing data to address 8080\nDone\n"},
-      {"a cursor set back to column 0 is a carriage return",
-       {{"\n12345"}, {"ab", 1, 0, false}, {"\n", 1, 2, false}},
-       "ab345\n"},
-      {"a cursor on another row ends the row",
-       {{"first row", 0, 0, false}, {"second row", 1, 0, false}, {"sixth", 5, 0, false}},
-       "first row\nsecond row\nsixth\n"},
-      {"a line end starts the next row at its start", {{"\nabc"}, {"\nxyz", 4, 7}}, "abc\nxyz\n"},
-      {"a blank row drawn stays",
-       {{"first", 0, 0, false}, {"", 1, 0, false}, {"third", 2, 0, false}},
-       "first\n\nthird\n"},
-      {"the last row scrolls",
-       {{"\nA", kRows - 1}, {"\nB", kRows - 1, 1}, {"\nC", kRows - 1, 1}},
-       "A\nB\nC\n"},
-      {"an empty row between texts stays", {{"\nfirst\n"}, {"\nthird", 2}}, "first\n\nthird\n"},
-      {"colour markers take no room", {{"\n\xFEhigh\xFFlow\xFDsel"}}, "highlowsel\n"},
-      {"plain text keeps those bytes as characters", {{"\n"}, {"\xFE", 1, 0, false}}, "\u25A0\n"},
-      {"control characters are dropped", {{"\n\x1B[31mred\x07\x01", 0, 0, false}}, "[31mred\n"},
+      {"a move back to column 0 is a carriage return", {{"\n12345"}, {"ab", 0}}, "ab345\n"},
+      {"a line end starts the next row at its start", {{"\nabc"}, {"\nxyz", 7}}, "abc\nxyz\n"},
+      {"an empty row between texts stays", {{"\nfirst\n"}, {"\nthird"}}, "first\n\nthird\n"},
+      {"colour marks take no room", {{"\n\xFEhigh\xFFlow\xFDsel"}}, "highlowsel\n"},
+      {"plain text keeps those bytes as characters", {{"\n"}, {"\xFE", -1, true}}, "\u25A0\n"},
+      {"control characters are dropped", {{"\n\x1B[31mred\x07\x01", -1, true}}, "[31mred\n"},
       {"tabs and backspaces move the column",
-       {{"\na\tb\bc"}, {"\n1234567890\r\tx", 1, 9}},
+       {{"\na\tb\bc"}, {"\n1234567890\r\tx"}},
        "a       c\n12345678x0\n"},
       {"box characters come out as Unicode", {{"\n\xC4\xB3"}}, "\u2500\u2502\n"},
       {"trailing blanks go", {{"\nword   "}}, "word\n"},
-      {"nothing written, nothing out", {{"\n"}, {"", 1, 0, true, true}}, ""},
+      {"nothing written, nothing out", {{"\n"}, {"", -1, false, true}}, ""},
   };
   for (const auto& c : cases) EXPECT_EQ(Lines(c.pieces), c.lines) << c.what;
 }

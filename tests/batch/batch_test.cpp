@@ -16,6 +16,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "exit_paths/qxemu_process.h"
@@ -231,8 +232,8 @@ TEST_F(BatchTest, AnErrorInANestedFileNamesThatFile) {
   }
 }
 
-// Lines that would open a dialog, start a shell or show the traffic fail
-// and say why; Quit ends the run with what came before it.
+// Lines that would open a dialog or show something on the screen fail and
+// say why; Quit ends the run with what came before it.
 TEST_F(BatchTest, DialogsAreRefusedAndQuitEndsTheRun) {
   for (const char* line : {"B", "DEF", "Load"}) {
     const ProgramResult r = Batch({"COM0=0"}, std::string("Echo first\n") + line + "\n");
@@ -245,20 +246,38 @@ TEST_F(BatchTest, DialogsAreRefusedAndQuitEndsTheRun) {
     const char* line;
     const char* error;
   } refused[] = {
-      {"DOS", "<stdin>:2: DOS needs the screen: there is no shell in batch mode\n"},
-      {"Show 1",
-       "<stdin>:2: Show 1 needs the screen: there is no display of communications in batch "
-       "mode\n"},
+      {"DOS", "<stdin>:2: DOS needs the screen: there is none in batch mode\n"},
+      {"View test.qxc", "<stdin>:2: View needs the screen: there is none in batch mode\n"},
+      {"Edit 100", "<stdin>:2: Edit has no dialog in batch mode: give the command its values\n"},
   };
   for (const auto& c : refused) {
     const ProgramResult r = Batch({"COM0=0"}, std::string("Echo first\n") + c.line + "\nIn 0\n");
     EXPECT_EQ(r.status, 1) << c.line << "\n" << Describe(r);
     EXPECT_EQ(r.err, c.error) << Describe(r);
   }
+  // What only sets how the screen looks plays on.
+  const ProgramResult looks =
+      Batch({"COM0=0"}, "Mode 2\nMainColor 1F\nLines 50\nNoView\nEcho looks\n");
+  EXPECT_EQ(looks.status, 0) << Describe(looks);
+  EXPECT_TRUE(HasLine(looks.out, "looks")) << Describe(looks);
   const ProgramResult r = Batch({"COM0=0"}, "Echo before\nQuit\nEcho after\n");
   EXPECT_EQ(r.status, 0) << Describe(r);
   EXPECT_TRUE(HasLine(r.out, "before")) << Describe(r);
   EXPECT_FALSE(HasLine(r.out, "after")) << Describe(r);
+}
+
+// Show 1 (or SHOW=1) shows every exchange, a line for the request and one
+// for the reply.
+TEST_F(BatchTest, TheTrafficShowsAsLines) {
+  StartBoard();
+  for (const auto& [options, lines] :
+       {std::pair<std::vector<std::string>, std::string>{{}, "Show 1\nIn 12\n"},
+        {{"SHOW=1"}, "In 12\n"}}) {
+    const ProgramResult r = Batch(options, lines);
+    EXPECT_EQ(r.status, 0) << Describe(r);
+    for (const char* line : {"Send F8 02 12 00 F4", "Receive F8 01 FF 08", "Input from 0012 is FF"})
+      EXPECT_TRUE(HasLine(r.out, line)) << line << "\n" << Describe(r);
+  }
 }
 
 // Record takes the lines played after it, as on the screen.
@@ -270,11 +289,11 @@ TEST_F(BatchTest, RecordKeepsTheLinesPlayed) {
   EXPECT_EQ(ReadFile(record), "Echo one\nValue 1+1\nRecord\n");
 }
 
-// QUARX.CFG is read as on the screen, but its traffic display is the
-// screen's, and its errors are the run's.
-TEST_F(BatchTest, TheSettingsFileIsTakenWithoutItsTrafficDisplay) {
+// QUARX.CFG is read as on the screen (its colours have nothing to colour),
+// and its errors are the run's.
+TEST_F(BatchTest, TheSettingsFileIsTaken) {
   directory = scratch.string();
-  Write("QUARX.CFG", "Show 1\nDEF limit 5\n");
+  Write("QUARX.CFG", "MainColor 1F\nDEF limit 5\n");
   ProgramResult r = Batch({"COM0=0"}, "Expect limit 5\nIn 0\n");
   EXPECT_EQ(r.status, 0) << Describe(r);
   EXPECT_EQ(r.err, "") << Describe(r);
@@ -293,7 +312,6 @@ TEST_F(BatchTest, BadCommandLinesAreRefused) {
       {{"COM0=0", "one.qxc", "two.qxc"}, "usage: quarx --batch"},
       {{"COM0=0", "--keep-gong"}, "usage: quarx --batch"},
       {{"COM0=0", "TURBO=1"}, "unknown option TURBO=1"},
-      {{"COM0=0", "SHOW=1"}, "SHOW=1 needs the screen"},
       {{"COM0=0", (scratch / "none.qxc").string()}, (scratch / "none.qxc").string()},
   };
   for (const auto& c : cases) {

@@ -4,11 +4,12 @@
 #include <sstream>
 
 #include "commands/command_files.h"
-#include "commands/debugger.h"
+#include "../support/status_text.h"
+#include "tui/debugger.h"
 #include "engine/symbol_table.h"
 #include "engine/source_files.h"
 #include "tui/startup.h"
-#include "base/break_flag.h"
+#include "base/cancellation.h"
 #include "target/link.h"
 #include "test_debugger.h"
 #include "tui/keys.h"
@@ -95,7 +96,7 @@ TEST(CommandFiles, LongLinesRunWholeOrFailNamingTheLine) {
   EXPECT_EQ(t.d().symbols().Record(symbol.index).address.offset, 0x1234);
   ASSERT_EQ(t.d().sources().FileCount(), 1);
   EXPECT_EQ(std::string(t.d().sources().FileName(0)), source);
-  EXPECT_EQ(t.d().ErrorText,
+  EXPECT_EQ(t.d().LastErrorShown,
             "Line 6 too long for Fill (" + std::to_string(fill.size()) +
                 " characters, at most 80): " + path);
   EXPECT_FALSE(t.d().files().Playing());
@@ -149,8 +150,7 @@ TEST(CommandFiles, PlayErrors) {
   t.console().PushKey(key::kEsc);  // cancels the Play dialog: nothing runs
   EXPECT_EQ(t.Run("Play"), err::kOk);
   EXPECT_FALSE(t.d().files().Playing());
-  EXPECT_EQ(t.Run("Play /no/such/file"), err::kErrorText);
-  EXPECT_EQ(t.d().ErrorText, "Cannot open /no/such/file");
+  EXPECT_EQ(ComposedError(t.Run("Play /no/such/file")), "Cannot open /no/such/file");
   EXPECT_EQ(t.Run("Record /no/such/dir/f"), err::kErrorText);
   EXPECT_FALSE(t.d().files().Recording());
 }

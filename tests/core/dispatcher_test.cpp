@@ -3,12 +3,13 @@
 #include <cstring>
 
 #include "commands/dispatcher.h"
+#include "../support/status_text.h"
 #include "test_debugger.h"
 
 namespace quarx {
 namespace {
 
-Status Noop(Debugger&, const char*) { return err::kOk; }
+Status Noop(Session&, const char*) { return err::kOk; }
 const CommandEntry kTable[] = {{"Dump", Noop}, {"D", Noop}, {"ClearSymbols", Noop}, {"", nullptr}};
 
 TEST(FindKeyword, MatchesWholeKeywordsIgnoringCase) {
@@ -62,18 +63,16 @@ TEST(ExecuteCommand, ProcessorTableIsSearchedFirst) {
 }
 
 TEST(ErrorMessage, CoversTheTableAndBeyond) {
-  testing::TestDebugger t;
-  Debugger& d = t.d();
-  EXPECT_EQ(ErrorMessage(d, 0), "normal");
-  EXPECT_EQ(ErrorMessage(d, -3), "");
-  EXPECT_EQ(ErrorMessage(d, err::kCantInitComm), "Can't init comm port");
-  EXPECT_EQ(ErrorMessage(d, err::kFileExists), "File Exists");
-  EXPECT_EQ(ErrorMessage(d, err::kNoTraceStorage), "No trace storage");
-  d.ErrorText = "Cannot open x.cmd";
-  EXPECT_EQ(ErrorMessage(d, err::kErrorText), "Cannot open x.cmd");
-  EXPECT_EQ(ErrorMessage(d, -50), "Unknown: 50");
-  EXPECT_EQ(ErrorMessage(d, -45), "Unknown: 45");
-  EXPECT_EQ(ErrorMessage(d, 3), "Unknown: -3");
+  EXPECT_EQ(ErrorMessage(0), "normal");
+  EXPECT_EQ(ErrorMessage(-3), "");
+  EXPECT_EQ(ErrorMessage(err::kCantInitComm), "Can't init comm port");
+  EXPECT_EQ(ErrorMessage(err::kFileExists), "File Exists");
+  EXPECT_EQ(ErrorMessage(err::kNoTraceStorage), "No trace storage");
+  EXPECT_EQ(ErrorMessage(Status::Text("Cannot open x.cmd")), "Cannot open x.cmd");
+  EXPECT_EQ(Status::Text("Cannot open x.cmd"), err::kErrorText);
+  EXPECT_EQ(ErrorMessage(-50), "Unknown: 50");
+  EXPECT_EQ(ErrorMessage(-45), "Unknown: 45");
+  EXPECT_EQ(ErrorMessage(3), "Unknown: -3");
 }
 
 TEST(OpenFileArgument, ReportsMissingNamesAndUnopenableFiles) {
@@ -81,10 +80,9 @@ TEST(OpenFileArgument, ReportsMissingNamesAndUnopenableFiles) {
   std::string name;
   std::FILE* file = nullptr;
   const char* cursor = "   ";
-  EXPECT_EQ(OpenFileArgument(t.d(), name, cursor, "r", &file), err::kNoFileSpecified);
+  EXPECT_EQ(OpenFileArgument(name, cursor, "r", &file), err::kNoFileSpecified);
   cursor = "/nonexistent/dir/f.cmd rest";
-  EXPECT_EQ(OpenFileArgument(t.d(), name, cursor, "r", &file), err::kErrorText);
-  EXPECT_EQ(t.d().ErrorText, "Cannot open /nonexistent/dir/f.cmd");
+  EXPECT_EQ(ComposedError(OpenFileArgument(name, cursor, "r", &file)), "Cannot open /nonexistent/dir/f.cmd");
   EXPECT_STREQ(cursor, " rest");
 }
 

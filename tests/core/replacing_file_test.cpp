@@ -182,7 +182,8 @@ TEST_F(ReplacingFileTest, CommandsThatReplaceAFileKeepTheOldOneUntilTheirFirstLi
     EXPECT_EQ(Read(c.name), old);
     EXPECT_EQ(Names(), std::vector<std::string>{c.name});
 
-    ASSERT_EQ(t.Run(c.start.c_str()), err::kOk) << t.d().ErrorText;
+    const Status started = t.Run(c.start.c_str());
+    ASSERT_EQ(started, err::kOk) << ErrorMessage(started);
     if (*c.stop != '\0' && *c.first != '\0') {
       EXPECT_EQ(Read(c.name), old);
     }

@@ -77,10 +77,10 @@ TEST(ScreenLayout, RegisterWindowWatchesUseTheWidth) {
     Debugger d(std::make_unique<MemoryConsole>(25, columns));
     ASSERT_EQ(LayoutScreen(d), err::kOk);
     ASSERT_EQ(d.link().LinkOpen(0, 0), kLinkSimulation);
-    d.regs().ShowRegisters(&d.RegisterWindow);
+    d.regs().Changed();
     ASSERT_EQ(ExecuteCommand(d, "Watch 100 4 u r"), err::kOk);
     ASSERT_EQ(ExecuteCommand(d, "Watch 104 2 x r"), err::kOk);
-    const int end = d.regs().RegisterTextEnd;
+    const int end = d.RegisterTextEnd;
     auto watch = [&](int row) {
       std::string text = d.ui().RowText(1 + row).substr(end);
       return text.erase(text.find_last_not_of(' ') + 1);
@@ -104,7 +104,7 @@ TEST(ScreenLayout, TooSmallATerminalIsFatal) {
 TEST(ScreenLayout, AResizeThatKeepsTheRowsKeepsTheScreen) {
   testing::TestDebugger t;
   ASSERT_EQ(t.d().link().LinkOpen(0, 0), kLinkSimulation);
-  t.d().regs().ShowRegisters(&t.d().RegisterWindow);
+  t.d().regs().Changed();
   ASSERT_EQ(t.Run("Value 1234"), err::kOk);
   const std::string registers = t.Row(1), data = t.LastDataLine();
   ASSERT_NE(data, "");
@@ -119,7 +119,7 @@ TEST(ScreenLayout, AResizeThatKeepsTheRowsKeepsTheScreen) {
 TEST(ScreenLayout, AResizeToAnotherWidthLaysTheScreenOutAgain) {
   testing::TestDebugger t;
   ASSERT_EQ(t.d().link().LinkOpen(0, 0), kLinkSimulation);
-  t.d().regs().ShowRegisters(&t.d().RegisterWindow);
+  t.d().regs().Changed();
   t.d().viewer().RefreshForPC();
   ASSERT_EQ(t.Run("Watch 100 1 u r"), err::kOk);
   ASSERT_EQ(t.Run("Value 1234"), err::kOk);

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "commands/debugger.h"
+#include "tui/debugger.h"
 #include "commands/dispatcher.h"
 #include "tui/layout.h"
 #include "tui/memory_console.h"

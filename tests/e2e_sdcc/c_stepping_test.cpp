@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/commands.h"
 #include "../core/test_debugger.h"
 #include "../exit_paths/qxemu_process.h"
 #include "../support/played_commands.h"

@@ -16,11 +16,11 @@
 #include <string>
 #include <thread>
 
-#include "commands/debugger.h"
+#include "tui/debugger.h"
 #include "commands/dispatcher.h"
 #include "tui/layout.h"
 #include "exit_paths/qxemu_process.h"
-#include "base/break_flag.h"
+#include "base/cancellation.h"
 #include "target/link.h"
 #include "tui/memory_console.h"
 #include "tui/window_system.h"
@@ -134,14 +134,14 @@ TEST_F(VanishedDevice, EveryOperationEndsWithTheLinkErrorAndCom1Reconnects) {
 
     EXPECT_FALSE(hung) << "only Ctrl-C ended it";
     // The device reports its hang-up as a line error on every read.
-    EXPECT_EQ(ErrorMessage(d(), status), "Communications error");
+    EXPECT_EQ(ErrorMessage(status), "Communications error");
     EXPECT_LT(took, 5s);
     if (c.line == "Go") {
       // The run's registers could not be read again: the state is unknown.
       EXPECT_NE(WindowText(d().DataWindow).find("Re-reading target registers"), std::string::npos);
       EXPECT_NE(WindowText(d().StatusWindow).find("(Unknown)"), std::string::npos);
     }
-    d().PendingError = err::kOk;
+    d().BeginCommand();
   }
 
   // A board on the path again: COM1 reopens the device and everything works.

@@ -1,6 +1,7 @@
 #include <string>
 
 #include "base/allocator.h"
+#include "../support/status_text.h"
 #include "commands/dispatcher.h"
 #include "tui/keys.h"
 #include "expr_fixture.h"
@@ -101,9 +102,7 @@ TEST_F(SymbolCommandsTest, NameLengthLimit) {
   EXPECT_TRUE(Defined(name.c_str()));
   // Longer generated text fails the command, not the program.
   std::string longer = name + "N 1";
-  EXPECT_EQ(DefineSymbol(d(), kOrdinarySymbol, longer.c_str()), err::kErrorText);
-  EXPECT_EQ(d().ErrorText, "Symbol too long for buffer");
-  EXPECT_EQ(ErrorMessage(d(), err::kErrorText), "Symbol too long for buffer");
+  EXPECT_EQ(ComposedError(DefineSymbol(d(), kOrdinarySymbol, longer.c_str())), "Symbol too long for buffer");
   EXPECT_EQ(symbols().Count(), 1);
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include "../support/status_text.h"
 #include "commands/dispatcher.h"
 #include "engine/disassembler.h"
 #include "link_fixture.h"
@@ -75,8 +76,7 @@ TEST_F(GeneralCommands, ComNeedsADecimalBaudRate) {
 
 TEST_F(GeneralCommands, ComOnAMissingPortClosesTheLink) {
   setenv("QUARX_COM2", "/nonexistent/port", 1);
-  ASSERT_EQ(Run("COM2 19200"), err::kErrorText);
-  EXPECT_EQ(ErrorMessage(*d, err::kErrorText),
+  EXPECT_EQ(ComposedError(Run("COM2 19200")),
             "Can't init comm port: /nonexistent/port: No such file or directory");
   unsetenv("QUARX_COM2");
   EXPECT_FALSE(d->link().IsOpen());

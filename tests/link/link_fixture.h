@@ -1,6 +1,6 @@
-// What the link tests share: a debugger on a memory console with the main
-// screen laid out, and a scripted serial device that records what the link
-// sends and hands out canned reply bytes.
+// What the tests of the full-screen program's link share: a debugger on a
+// memory console with the main screen laid out, and the scripted serial
+// device of the target layer's tests.
 #pragma once
 
 #include <algorithm>
@@ -12,72 +12,15 @@
 #include <thread>
 #include <vector>
 
-#include "commands/debugger.h"
+#include "tui/debugger.h"
 #include "tui/layout.h"
 #include "target/link.h"
-#include "target/serial_port.h"
+#include "../support/scripted_port.h"
 #include "target/serial_transport.h"
 #include "tui/memory_console.h"
 #include "tui/window_system.h"
 
 namespace quarx::test {
-
-using Bytes = std::vector<std::uint8_t>;
-
-// A frame's wire bytes with its checksum.
-inline Bytes WireFrame(std::uint8_t code, const Bytes& data) {
-  Bytes out(data.size() + 2);
-  out[0] = code;
-  out[1] = static_cast<std::uint8_t>(data.size());
-  std::copy(data.begin(), data.end(), out.begin() + 2);
-  unsigned sum = 0;
-  for (std::uint8_t b : out) sum += b;
-  out.push_back(static_cast<std::uint8_t>(-sum));
-  return out;
-}
-
-class ScriptedPort : public SerialPort {
- public:
-  // Called with each request as sent; queues the bytes the target answers.
-  std::function<void(const Bytes& request)> respond;
-  std::vector<Bytes> requests;  // every SerialPut, in order
-  std::deque<int> incoming;     // bytes, kSerialTimeout or kSerialLineError
-  std::vector<std::string> events;
-  bool pointToPoint = false;
-  // When set, a silent wait lasts as long as on a real line, so that the
-  // run-time counter, which follows the clock, sees the silence.
-  bool realSilence = false;
-  // When set, what the device delivers once the script has run out.
-  std::function<int()> whenEmpty;
-
-  void Queue(const Bytes& bytes) { incoming.insert(incoming.end(), bytes.begin(), bytes.end()); }
-  void Queue(const std::vector<int>& script) {
-    incoming.insert(incoming.end(), script.begin(), script.end());
-  }
-
-  SerialOpened SerialOpen(int, unsigned) override { return {kSerialPlain, ""}; }
-  void SerialClose() override {}
-  void SerialPut(const std::uint8_t* bytes, int count) override {
-    events.push_back("put");
-    requests.emplace_back(bytes, bytes + count);
-    if (respond) respond(requests.back());
-  }
-  int SerialGetByte(int ticks, int) override {
-    int c = kSerialTimeout;
-    if (!incoming.empty()) {
-      c = incoming.front();
-      incoming.pop_front();
-    } else if (whenEmpty) {
-      c = whenEmpty();
-    }
-    if (c == kSerialTimeout && realSilence)
-      std::this_thread::sleep_for(std::chrono::milliseconds(ticks * 55));  // 18.2 a second
-    return c;
-  }
-  void SerialFlushInput() override { events.push_back("flush"); }
-  void SerialSetRts(bool on) override { events.push_back(on ? "rts+" : "rts-"); }
-  bool PointToPoint() const override { return pointToPoint; }
-};
 
 // A memory console that lets a test look at the screen whenever the
 // program reads the keyboard: while a window waits for its key, and after
@@ -105,7 +48,7 @@ class LinkTest {
   ScriptedPort& UseScriptedPort() {
     auto port = std::make_unique<ScriptedPort>();
     ScriptedPort* raw = port.get();
-    d->link().UseTransport(std::make_unique<SerialTransport>(*d, std::move(port)), false);
+    d->link().UseTransport(std::make_unique<SerialTransport>(d->link(), std::move(port)), false);
     return *raw;
   }
 

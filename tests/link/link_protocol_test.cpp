@@ -7,7 +7,8 @@
 #include <sstream>
 #include <thread>
 
-#include "base/break_flag.h"
+#include "base/cancellation.h"
+#include "../support/status_text.h"
 #include "target/requests.h"
 #include "commands/dispatcher.h"
 #include "engine/run_control.h"
@@ -177,7 +178,7 @@ TEST_F(LinkProtocol, CtrlCIsSeenOnceMoreThan300BytesArrived) {
   };
   RegisterBlock block{};
   EXPECT_EQ(link().ReadRegisters(block), err::kAborted);
-  EXPECT_EQ(d->PendingError, err::kAborted);
+  EXPECT_EQ(d->LeftOver(), err::kAborted);
   EXPECT_EQ(port->requests.size(), 1u);  // an abort is not retried
 }
 
@@ -245,8 +246,7 @@ TEST_F(LinkProtocol, ShortSetBytesReplyNamesTheFailingAddress) {
     BreakpointRecord records[3] = {{{0, 0x1000}, {0xCD, 0x38, 0x00}, 1},
                                    {{0, 0x1010}, {0xCD, 0x38, 0x00}, 2},
                                    {{0, 0x1020}, {0xFF}, 3}};
-    EXPECT_EQ(link().ExchangeBreakpointBytes(3, records), err::kErrorText);
-    EXPECT_EQ(d->ErrorText, c.text);
+    EXPECT_EQ(ComposedError(link().ExchangeBreakpointBytes(3, records)), c.text);
     EXPECT_EQ(records[0].bytes[0], 0xCD);  // nothing of the group taken over
   }
 }
@@ -340,7 +340,7 @@ TEST_F(LinkProtocol, CtrlCDuringRunAbortsAfterTheSilence) {
   port->respond = [](const Bytes&) { BreakFlag = 1; };
   RegisterBlock block{};
   EXPECT_EQ(link().RunTarget(block), err::kAborted);
-  EXPECT_EQ(d->PendingError, err::kAborted);
+  EXPECT_EQ(d->LeftOver(), err::kAborted);
   EXPECT_EQ(Text(d->DataWindow).find("Re-reading"), std::string::npos);
 }
 
@@ -531,8 +531,7 @@ TEST_F(LinkProtocol, CtrlCAsksTheTargetToStopAndARunningTargetGetsNoRequests) {
 
   const std::size_t sent = port->requests.size();
   console_->PushKey(key::kEsc);
-  EXPECT_EQ(link().ReadRegisters(registers), err::kErrorText);
-  EXPECT_EQ(d->ErrorText, "Target still running: stop it with its NMI or reset button");
+  EXPECT_EQ(ComposedError(link().ReadRegisters(registers)), "Target still running: stop it with its NMI or reset button");
   EXPECT_EQ(port->requests.size(), sent);
   EXPECT_TRUE(link().TargetRunning());
 
@@ -568,7 +567,7 @@ TEST_F(LinkProtocol, AStepWhoseStopFrameIsLostEndsByTheRegistersReadAgain) {
     };
     d->regs().block = {};
     d->regs().block[17] = 0x01;  // PC 0100, a NOP
-    d->regs().ShowRegisters(nullptr);
+    d->regs().Refresh();
     const Status status = ExecuteCommand(*d, "Step");
     const std::string text = Text(d->DataWindow);
     const std::size_t line = text.rfind("Re-reading");

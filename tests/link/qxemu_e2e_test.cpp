@@ -8,7 +8,8 @@
 #include <thread>
 
 #include "commands/dispatcher.h"
-#include "base/break_flag.h"
+#include "../support/status_text.h"
+#include "base/cancellation.h"
 #include "link_fixture.h"
 #include "qxemu_board.h"
 #include "engine/registers.h"
@@ -120,8 +121,7 @@ TEST_F(Qxemu, SetBytesInGroupsOf32AndAShortReplyNamesTheAddress) {
 
   BreakpointRecord three[3] = {{{0, 0x1000}, {0xFF}, 1}, {{0, 0x1001}, {0xFF}, 2},
                                {{0, 0x2000}, {0xFF}, 3}};
-  EXPECT_EQ(link().ExchangeBreakpointBytes(3, three), err::kErrorText);
-  EXPECT_EQ(d->ErrorText, "Byte write of FF failed at 00:2000");
+  EXPECT_EQ(ComposedError(link().ExchangeBreakpointBytes(3, three)), "Byte write of FF failed at 00:2000");
 }
 
 TEST_F(Qxemu, CorruptRepliesAreTriedThreeTimes) {
@@ -160,9 +160,9 @@ TEST_F(Qxemu, RunShowsConsoleOutputAndStopsAtTheBreakpoint) {
   ASSERT_EQ(link().WriteTargetMemory(kPrintThenStop, sizeof kPrintThenStop, {0, 0x100}), err::kOk);
   Registers& regs = d->regs();
   ASSERT_EQ(link().ReadRegisters(regs.block), err::kOk);
-  ASSERT_EQ(regs.SetPC({0, 0x100}, &d->RegisterWindow), err::kOk);
+  ASSERT_EQ(regs.SetPC({0, 0x100}), err::kOk);
   ASSERT_EQ(link().RunTarget(regs.block), err::kOk);
-  regs.ShowRegisters(&d->RegisterWindow);
+  regs.Changed();
   EXPECT_EQ(regs.StopState, 1);
   EXPECT_EQ(regs.CurrentPC.offset, 0x104);
   EXPECT_NE(Text(d->DataWindow).find("Q"), std::string::npos);
@@ -177,7 +177,7 @@ TEST_F(Qxemu, CtrlCDuringRunAborts) {
   ASSERT_EQ(link().WriteTargetMemory(kLoop, sizeof kLoop, {0, 0x200}), err::kOk);
   Registers& regs = d->regs();
   ASSERT_EQ(link().ReadRegisters(regs.block), err::kOk);
-  ASSERT_EQ(regs.SetPC({0, 0x200}, &d->RegisterWindow), err::kOk);
+  ASSERT_EQ(regs.SetPC({0, 0x200}), err::kOk);
   link().hooks.InstallBreakHooks();
   std::thread press([] {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -187,7 +187,7 @@ TEST_F(Qxemu, CtrlCDuringRunAborts) {
   press.join();
   link().hooks.RemoveBreakHooks();
   EXPECT_EQ(status, err::kAborted);
-  EXPECT_EQ(d->PendingError, err::kAborted);
+  EXPECT_EQ(d->LeftOver(), err::kAborted);
   EXPECT_TRUE(link().TargetRunning());
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/capture.h"
+#include "../support/status_text.h"
 #include "memory_fixture.h"
 #include "tui/keys.h"
 
@@ -34,8 +35,7 @@ TEST_F(CaptureTest, ASecondCaptureClosesTheFirstComplete) {
 TEST_F(CaptureTest, FailedOpenLeavesCaptureOff) {
   ASSERT_EQ(Run("Capture " + Path("a.cap")), err::kOk);
   capture().Write("kept");
-  EXPECT_EQ(Run("Capture " + Path("no/dir/b.cap")), err::kErrorText);
-  EXPECT_EQ(d().ErrorText, "Cannot open " + Path("no/dir/b.cap"));
+  EXPECT_EQ(ComposedError(Run("Capture " + Path("no/dir/b.cap"))), "Cannot open " + Path("no/dir/b.cap"));
   EXPECT_FALSE(capture().IsOpen());
   EXPECT_EQ(ReadFile(Path("a.cap")), "kept");
   // Not capturing and no file: the capture dialog asks; Esc leaves it

@@ -104,7 +104,7 @@ TEST_F(HexBoardErrors, LoadIntoReadOnlyMemoryStopsAtTheRefusedRecord) {
     OpenBoard({"--buffer", "28", "--rom", "0x2000,0x2FFF", "--bin", Path("rom.bin") + "@0x2000"});
     if (IsSkipped()) return;
     LoadFails(c.text, err::kTargetWriteFailure);
-    EXPECT_EQ(ErrorMessage(d(), err::kTargetWriteFailure), "Target write failure");
+    EXPECT_EQ(ErrorMessage(err::kTargetWriteFailure), "Target write failure");
     EXPECT_EQ(Read(c.first, c.firstBytes.size()), c.firstBytes);
     EXPECT_EQ(Read(0x2000, 8), Bytes(8, 0xEE));
     EXPECT_EQ(Read(0x1010, 2), Bytes(2, 0));  // the record after it
@@ -161,7 +161,7 @@ TEST_F(HexBoardErrors, SaveFromABoardKilledMidwayLeavesTheOldFile) {
   });
   const Status status = Run("Save " + out + " 0 FFFF");
   killer.join();
-  EXPECT_EQ(ErrorMessage(d(), status), "Communications error");
+  EXPECT_EQ(ErrorMessage(status), "Communications error");
   EXPECT_FALSE(HeldOpen(out));
   EXPECT_EQ(ReadFile(out), old);
   // (The board leaves its own files; none other holds the name.)

@@ -8,6 +8,7 @@
 #include <random>
 
 #include "engine/nexpr.h"
+#include "../support/status_text.h"
 #include "memory_fixture.h"
 #include "tui/keys.h"
 #include "tui/viewer_rows.h"
@@ -87,9 +88,9 @@ TEST_F(HexFilesTest, LoadsWhatObjcopyAndSrecCatWrite) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
     OpenSimulation();
-    ASSERT_EQ(d().regs().SetPC({0, 0x7777}, nullptr), err::kOk);
+    ASSERT_EQ(d().regs().SetPC({0, 0x7777}), err::kOk);
     Status status = Run("Load " + c.file + " " + c.offset);
-    EXPECT_EQ(status, err::kOk) << d().ErrorText;
+    EXPECT_EQ(status, err::kOk) << ErrorMessage(status);
     EXPECT_EQ(Read(c.at, program.size()), program);
     EXPECT_EQ(PC(), c.pc);
     EXPECT_EQ(d().memory().LoadFileName, c.file);
@@ -117,8 +118,9 @@ TEST_F(HexFilesTest, LoadsWhatTheZ80ToolchainsWrite) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
     OpenSimulation();
-    ASSERT_EQ(d().regs().SetPC({0, 0x7777}, nullptr), err::kOk);
-    EXPECT_EQ(Run("Load " + c.file), err::kOk) << d().ErrorText;
+    ASSERT_EQ(d().regs().SetPC({0, 0x7777}), err::kOk);
+    const Status loaded = Run("Load " + c.file);
+    EXPECT_EQ(loaded, err::kOk) << ErrorMessage(loaded);
     EXPECT_EQ(PC(), c.pc);
     const std::string image = Path("image.bin");
     const std::string line = std::string(SREC_CAT) + " " + c.file + " " + c.format +
@@ -177,9 +179,9 @@ TEST_F(HexFilesTest, LoadErrorsAndWhatStaysWritten) {
     const Status status = Run("Load " + Path("case.hex"));
     EXPECT_EQ(status, c.status);
     if (status == err::kErrorText) {
-      EXPECT_EQ(d().ErrorText, "Bad data in file at " + c.message + ": " + Path("case.hex"));
+      EXPECT_EQ(ErrorMessage(status), "Bad data in file at " + c.message + ": " + Path("case.hex"));
     } else if (status != err::kOk) {
-      EXPECT_EQ(ErrorMessage(d(), status), c.message);
+      EXPECT_EQ(ErrorMessage(status), c.message);
     }
     EXPECT_EQ(Read(0x1000, 2), c.at1000);
   }
@@ -211,13 +213,12 @@ TEST_F(HexFilesTest, LoadArgumentErrors) {
   console->PushKey(key::kEsc);  // alone: the Load dialog, cancelled
   EXPECT_EQ(Run("Load"), err::kOk);
   EXPECT_TRUE(console->ScriptEmpty());
-  EXPECT_EQ(Run("Load " + Path("missing.hex")), err::kErrorText);
-  EXPECT_EQ(d().ErrorText, "Cannot open " + Path("missing.hex"));
+  EXPECT_EQ(ComposedError(Run("Load " + Path("missing.hex"))), "Cannot open " + Path("missing.hex"));
   WriteFile(Path("ok.hex"), ":021000001122BB\n");
   EXPECT_EQ(Run("Load " + Path("ok.hex") + " 1A."), err::kIllegalDigit);
   EXPECT_EQ(Read(0x1000, 2), (std::vector<std::uint8_t>{0, 0}));
-  EXPECT_EQ(Run("Load " + dir.string()), err::kErrorText);  // opens, but cannot be read
-  EXPECT_EQ(d().ErrorText, "Cannot read " + dir.string());
+  // It opens, but cannot be read.
+  EXPECT_EQ(ComposedError(Run("Load " + dir.string())), "Cannot read " + dir.string());
   BreakFlag = 1;
   EXPECT_EQ(Run("Load " + Path("ok.hex")), err::kAborted);
 }
@@ -264,7 +265,8 @@ TEST_F(HexFilesTest, SaveAcrossTheTopContinuesAtZeroAndLoadsBack) {
     heads.push_back(text.substr(start, 9));
   EXPECT_EQ(heads, (std::vector<std::string>{":10FFF000", ":20000000", ":10002000", ":00000001"}));
   OpenSimulation();
-  ASSERT_EQ(Run("Load " + Path("wrap.hex") + " 5000"), err::kOk) << d().ErrorText;
+  const Status wrapped = Run("Load " + Path("wrap.hex") + " 5000");
+  ASSERT_EQ(wrapped, err::kOk) << ErrorMessage(wrapped);
   EXPECT_EQ(Read(0x4FF0, 0x40), std::vector<std::uint8_t>(program.begin(), program.begin() + 0x40));
 }
 
@@ -284,8 +286,8 @@ TEST_F(HexFilesTest, SaveArgumentErrorsLeaveAnExistingFileAlone) {
   EXPECT_EQ(d().CommandBuffer[0], '\0');
   EXPECT_EQ(ReadFile(Path("keep.hex")), ":021000001122BB\n");
   EXPECT_EQ(Run("Save " + Path("no/such/dir.hex") + " 0 10"), err::kErrorText);
-  EXPECT_EQ(Run("Save /dev/full 0 10"), err::kErrorText);  // a full disk is no success
-  EXPECT_EQ(d().ErrorText, "Cannot write /dev/full");
+  // A full disk is no success.
+  EXPECT_EQ(ComposedError(Run("Save /dev/full 0 10")), "Cannot write /dev/full");
 }
 
 // The names in the test directory, sorted.
@@ -306,8 +308,9 @@ TEST_F(HexFilesTest, SaveKeepsTheOldFileUntilItHasTheNewOne) {
   const std::string old = ":021000001122BB\n";
   WriteFile(Path("keep.hex"), old);
   const std::vector<std::string> before = Names(dir);
-  EXPECT_EQ(Run("Save " + Path("keep.hex") + " 0 10000"), err::kErrorText);  // the count wraps
-  EXPECT_EQ(d().ErrorText, "Nothing saved: the length is 0 (a length is at most FFFF)");
+  // The count wraps.
+  EXPECT_EQ(ComposedError(Run("Save " + Path("keep.hex") + " 0 10000")),
+            "Nothing saved: the length is 0 (a length is at most FFFF)");
   EXPECT_EQ(Run("Save " + Path("keep.hex") + " 0 0"), err::kErrorText);
   EXPECT_EQ(ReadFile(Path("keep.hex")), old);
   BreakFlag = 1;

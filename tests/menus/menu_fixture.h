@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "commands/debugger.h"
+#include "tui/debugger.h"
 #include "tui/layout.h"
 #include "tui/keys.h"
 #include "tui/memory_console.h"

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "tui/error_box.h"
 #include "tui/dialogs.h"
 #include "commands/dispatcher.h"
 #include "tui/startup.h"
@@ -120,7 +121,7 @@ TEST_F(RecordedDialogLines, RunCommandLineRecordsRunsAndShowsAFailure) {
   const int box = console().FindScreen("No such symbol");
   ASSERT_GE(box, 0);
   EXPECT_GE(console().FindScreen("Dump 100 NOWHERE", box), box);
-  EXPECT_EQ(d().PendingError, 0);
+  EXPECT_EQ(d().LeftOver(), 0);
   // The line itself is not echoed on the prompt.
   EXPECT_EQ(console().RowText(d().CommandWindow.top), prompt);
   EXPECT_EQ(Recorded(), "DEF foo 100\nDump 100 NOWHERE\n");

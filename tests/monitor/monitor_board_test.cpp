@@ -17,9 +17,11 @@
 #include <thread>
 #include <vector>
 
+#include "commands/commands.h"
 #include "core/test_debugger.h"
+#include "../support/status_text.h"
 #include "exit_paths/qxemu_process.h"
-#include "base/break_flag.h"
+#include "base/cancellation.h"
 #include "target/link.h"
 #include "engine/registers.h"
 
@@ -246,8 +248,7 @@ TEST_P(MonitorBoard, RomRefusesWritesAndBreakpoints) {
   const std::uint8_t bytes[4] = {1, 2, 3, 4};
   EXPECT_EQ(d().link().WriteTargetMemory(bytes, 4, {0, 0x0100}), err::kTargetWriteFailure);
   EXPECT_EQ(Read(0x0100, 4), before);
-  EXPECT_EQ(Run("Break 100"), -7);
-  EXPECT_EQ(d().ErrorText, "Byte write of F7 failed at 00:0100");
+  EXPECT_EQ(ComposedError(Run("Break 100")), "Byte write of F7 failed at 00:0100");
   EXPECT_EQ(Read(0x0100, 4), before);
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/breakpoints.h"
+#include "../support/status_text.h"
 #include "run_fixture.h"
 
 namespace quarx::testing {
@@ -21,8 +22,7 @@ TEST_F(BoardBreakpointsTest, InsertionLeavesMemoryAsItWas) {
 
 TEST_F(BoardBreakpointsTest, ReadOnlyAddressIsRefused) {
   OpenBoard({"--rom", "0x0100,0x01FF"});
-  EXPECT_EQ(Run("B 110"), err::kErrorText);
-  EXPECT_EQ(d().ErrorText, "Byte write of FF failed at 00:0110");
+  EXPECT_EQ(ComposedError(Run("B 110")), "Byte write of FF failed at 00:0110");
   EXPECT_EQ(d().breakpoints().BreakpointCount, 0);
 }
 
@@ -33,8 +33,7 @@ TEST_F(BoardBreakpointsTest, PartialWriteIsTakenBack) {
   OpenBoard({"--breakpoint", "CD3800", "--rom", std::to_string(rom) + "," + std::to_string(rom)});
   const std::uint16_t at = rom - 2;
   const auto before = Read(at, 3);
-  EXPECT_EQ(Run("B " + Hex(at)), err::kErrorText);
-  EXPECT_EQ(d().ErrorText, "Byte write of 00 failed at 00:" + Hex(rom));
+  EXPECT_EQ(ComposedError(Run("B " + Hex(at))), "Byte write of 00 failed at 00:" + Hex(rom));
   EXPECT_EQ(Read(at, 3), before);
   EXPECT_EQ(d().breakpoints().BreakpointCount, 0);
 }

@@ -3,6 +3,8 @@
 // in disassembly lines.
 #include <gtest/gtest.h>
 
+#include "tui/viewer_hooks.h"
+#include "tui/disassembly_row.h"
 #include "engine/breakpoints.h"
 #include "run_fixture.h"
 #include "tui/viewer_rows.h"
@@ -129,7 +131,7 @@ TEST_F(BreakpointsTest, RecordingWritesBreakpointsThatPlayBack) {
 
 TEST_F(BreakpointsTest, ViewerClickTogglesTheRowsBreakpoint) {
   TextWindow& viewer = d().ViewerWindow;
-  auto draw = [&] { ASSERT_EQ(d().dis().DisassembleLine(0, {0, 0x100}, 2, viewer), err::kOk); };
+  auto draw = [&] { ASSERT_EQ(DisassembleLine(d(), 0, {0, 0x100}, 2, viewer), err::kOk); };
   draw();
   EXPECT_EQ(WindowRow(viewer, 2).substr(22, 2), "  ");
   d().ui().MouseRow = viewer.top + 2;
@@ -159,10 +161,10 @@ TEST_F(BreakpointsTest, StopReasonNamesTheTableBreakpoint) {
   block[reg::kStopState] = 1;
   block[reg::kPC] = 0x80;
   block[reg::kPC + 1] = 0x01;
-  d().regs().ShowRegisters(&d().RegisterWindow);
+  d().regs().Changed();
   EXPECT_EQ(StatusLine().substr(20, 15), "(breakpoint #2)");
   block[reg::kPC] = 0x81;  // a step's own breakpoint: no number
-  d().regs().ShowRegisters(&d().RegisterWindow);
+  d().regs().Changed();
   EXPECT_EQ(StatusLine().substr(20, 13), "(breakpoint)\xC4");
 }
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "../exit_paths/qxemu_process.h"
-#include "commands/debugger.h"
+#include "tui/debugger.h"
 #include "commands/dispatcher.h"
 #include "tui/layout.h"
 #include "target/link.h"
@@ -69,7 +69,7 @@ class LostBreakpointReply : public ::testing::Test {
     ASSERT_EQ(Run("COM1 57600"), err::kOk);
   }
   Status Run(const std::string& line) {
-    debugger->PendingError = err::kOk;
+    debugger->BeginCommand();
     return ExecuteCommand(*debugger, line.c_str());
   }
   // The program's bytes as the board holds them.
@@ -121,7 +121,7 @@ TEST_F(LostBreakpointReply, MemoryIsAsItWasAfterEveryCommand) {
       const Status status = Run(c.command);
       if (status != err::kOk) {
         ++failed;
-        const std::string message = ErrorMessage(*debugger, status);
+        const std::string message = ErrorMessage(status);
         EXPECT_TRUE(message == "No response from target" || message == "Bad response from target")
             << message;
       }

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "tui/watch_pane.h"
 #include "../support/debugger_test.h"
 #include "engine/watches.h"
 #include "tui/window_system.h"
@@ -78,13 +79,13 @@ class RunTest : public DebuggerTest<RowWatchConsole> {
     ConnectBoard(std::move(options));
     if (HasFatalFailure()) return;
     ASSERT_EQ(d().link().ReadRegisters(d().regs().block), err::kOk);
-    d().regs().ShowRegisters(&d().RegisterWindow);
+    d().regs().Changed();
 #endif
   }
 
   // Sets the PC (the board's too) as Go with an address would.
   void SetPC(const std::string& label) {
-    ASSERT_EQ(d().regs().SetPC({0, At(label)}, &d().RegisterWindow), err::kOk);
+    ASSERT_EQ(d().regs().SetPC({0, At(label)}), err::kOk);
   }
 
   // The program's labels, as the assembler listed them.
@@ -128,11 +129,11 @@ class RunTest : public DebuggerTest<RowWatchConsole> {
   std::string StatusLine() { return WindowRow(d().StatusWindow, 0); }
   std::string DataRow(int r) { return WindowRow(d().DataWindow, r); }
   // Row r of the rows the data-window watches take above the data window.
-  std::string WatchRow(int r) { return WindowRow(d().watches().pane().window(), r); }
+  std::string WatchRow(int r) { return WindowRow(d().watchPane().window(), r); }
   // Row r of the register window from the column after the register values,
   // where register-window watches go.
   std::string RegisterTail(int r) {
-    return d().ui().RowText(d().RegisterWindow.top + r).substr(d().regs().RegisterTextEnd);
+    return d().ui().RowText(d().RegisterWindow.top + r).substr(d().RegisterTextEnd);
   }
   // The data window's last line that holds text.
   std::string LastDataLine() {

@@ -6,7 +6,8 @@
 #include <chrono>
 #include <thread>
 
-#include "base/break_flag.h"
+#include "base/cancellation.h"
+#include "../support/status_text.h"
 #include "target/link.h"
 #include "engine/breakpoints.h"
 #include "engine/run_control.h"
@@ -206,8 +207,7 @@ TEST_F(NoStopRequestTest, StepBytesLeftByAnAbortedRunGoBackWhenTheTargetAnswers)
   const long requests = board->Take().Count("exchanges");
   console->PushKey(key::kEsc);
   std::uint8_t byte = 0;
-  EXPECT_EQ(d().link().ReadTargetMemory(&byte, 1, {0, At("after_hang")}), err::kErrorText);
-  EXPECT_EQ(d().ErrorText, "Target still running: stop it with its NMI or reset button");
+  EXPECT_EQ(ComposedError(d().link().ReadTargetMemory(&byte, 1, {0, At("after_hang")})), "Target still running: stop it with its NMI or reset button");
   EXPECT_EQ(board->Take().Count("exchanges"), requests);
   EXPECT_EQ(board->Take().Count("keys"), 3);  // only the stop request the monitor did not know
   EXPECT_EQ(d().run().StepBytesLeft(), 1);

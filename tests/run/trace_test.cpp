@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/watches.h"
+#include "../support/status_text.h"
 #include "engine/trace.h"
 #include "run_fixture.h"
 #include "tui/keys.h"
@@ -135,8 +136,7 @@ TEST_F(TraceViewTest, FilesThatCannotBeViewed) {
   console->PushKey(key::kEsc);  // alone: the file dialog, cancelled
   EXPECT_EQ(Run("VT"), err::kOk);
   EXPECT_TRUE(console->ScriptEmpty());
-  EXPECT_EQ(Run("VT " + Path("none.trc")), err::kErrorText);
-  EXPECT_EQ(d().ErrorText, "Cannot open " + Path("none.trc"));
+  EXPECT_EQ(ComposedError(Run("VT " + Path("none.trc"))), "Cannot open " + Path("none.trc"));
 }
 
 TEST_F(TraceViewTest, TraceWithoutAFile) {
@@ -189,12 +189,12 @@ TEST_F(TraceViewTest, SimulatedStepsFollowEveryBranch) {
       0x28, 0x10,              // 1007 JR Z,1019
   };
   ASSERT_EQ(d().link().WriteTargetMemory(code, sizeof code, {0, 0x1000}), err::kOk);
-  ASSERT_EQ(d().regs().SetPC({0, 0x1000}, &d().RegisterWindow), err::kOk);
+  ASSERT_EQ(d().regs().SetPC({0, 0x1000}), err::kOk);
   ASSERT_EQ(Run("Step"), err::kOk);
   EXPECT_EQ(PC(), 0x1004);
   ASSERT_EQ(Run("Step"), err::kOk);
   EXPECT_EQ(PC(), 0x2000);
-  ASSERT_EQ(d().regs().SetPC({0, 0x1004}, &d().RegisterWindow), err::kOk);
+  ASSERT_EQ(d().regs().SetPC({0, 0x1004}), err::kOk);
   ASSERT_EQ(Run("Next"), err::kOk);
   EXPECT_EQ(PC(), 0x1007);
   ASSERT_EQ(Run("Next"), err::kOk);

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <tuple>
 
+#include "tui/watch_pane.h"
 #include "tui/startup.h"
 #include "engine/watches.h"
 #include "run_fixture.h"
@@ -28,7 +29,7 @@ class WatchesE2e : public RunTest {
   }
   std::vector<std::string> WatchRows() {
     std::vector<std::string> rows;
-    for (int r = 0; r < d().watches().pane().window().height; ++r) rows.push_back(WatchRow(r));
+    for (int r = 0; r < d().watchPane().window().height; ++r) rows.push_back(WatchRow(r));
     return rows;
   }
   // The program runs from main to go_stop: counter 5 -> 6, word 1234 ->
@@ -88,7 +89,7 @@ TEST_F(WatchesSmallBuffer, AWatchHoldsUpTo128Bytes) {
   for (const char* line : {"W 0 81", "W 0 41 X", "W 0 100 x", "W 0 FF c"}) {
     SCOPED_TRACE(line);
     const Status status = Run(line);
-    EXPECT_EQ(ErrorMessage(d(), status), "Watch too long");
+    EXPECT_EQ(ErrorMessage(status), "Watch too long");
   }
   std::vector<std::uint8_t> image(128);
   for (int i = 0; i < 128; ++i) image[i] = static_cast<std::uint8_t>(i * 37 + 11);
@@ -118,7 +119,7 @@ TEST_F(WatchesE2e, NumbersStayAfterDeletesAndTheRunRefreshesThem) {
   ASSERT_EQ(Run("W counter 1 u"), err::kOk);
   EXPECT_EQ(WatchRow(0), " 1) counter = 5.");
   ASSERT_EQ(Run("W -word"), err::kOk);
-  EXPECT_EQ(ErrorMessage(d(), Run("W -word")), "No such watch");
+  EXPECT_EQ(ErrorMessage(Run("W -word")), "No such watch");
   GoToStop();
   EXPECT_EQ(WatchRow(0), " 1) counter = 6.");
   EXPECT_EQ(WatchRow(1), " 3) text = Qi!");
@@ -131,7 +132,7 @@ TEST_F(WatchesE2e, NumbersStayAfterDeletesAndTheRunRefreshesThem) {
 // moves to row 1, one column in, over whatever is there.  Data-window
 // watches are not affected.
 TEST_F(WatchesE2e, RegisterWindowWatchesAfterTheRegisters) {
-  ASSERT_EQ(d().regs().RegisterTextEnd, 73);
+  ASSERT_EQ(d().RegisterTextEnd, 73);
   ASSERT_EQ(Run("W word 1 %Xr"), err::kOk);
   ASSERT_EQ(Run("W counter"), err::kOk);
   EXPECT_EQ(RegisterTail(0), "  1) wo");

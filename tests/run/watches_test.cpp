@@ -3,6 +3,7 @@
 // trace when the watch layout changes.
 #include <gtest/gtest.h>
 
+#include "tui/watch_pane.h"
 #include "engine/watches.h"
 #include "engine/trace.h"
 #include "run_fixture.h"
@@ -17,7 +18,7 @@ class WatchesTest : public RunTest {
     const std::uint8_t bytes[] = {0x80, 0x7F, 0xFF, 0x00, 'H', 'i', 0, 0,
                                   0x00, 0x80, 0xFF, 0x7F, 0xFF, 0xFF};
     ASSERT_EQ(d().link().WriteTargetMemory(bytes, sizeof bytes, {0, 0x2000}), err::kOk);
-    d().regs().ShowRegisters(&d().RegisterWindow);
+    d().regs().Changed();
   }
 };
 
@@ -95,7 +96,7 @@ TEST_F(WatchesTest, TableHoldsTwenty) {
 
 // The rows of the data window and of the watches above it, from the top.
 std::vector<std::string> AreaRows(Debugger& d) {
-  const TextWindow& pane = d.watches().pane().window();
+  const TextWindow& pane = d.watchPane().window();
   const TextWindow& data = d.DataWindow;
   std::vector<std::string> rows;
   for (int r = data.top - pane.height; r < data.top + data.height; ++r) {

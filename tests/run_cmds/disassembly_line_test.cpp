@@ -1,5 +1,6 @@
 // Disassembly lines in the viewer window and the capture file, and the
 // Disassemble command's paging.
+#include "tui/disassembly_row.h"
 #include "engine/nexpr.h"
 #include "engine/capture.h"
 #include "run_fixture.h"
@@ -33,12 +34,12 @@ class DisassemblyTest : public RunCommandsTest {
 
 TEST_F(DisassemblyTest, LineColumns) {
   TextWindow& w = d().ViewerWindow;
-  ASSERT_EQ(d().dis().DisassembleLine(0, {0, 0x0100}, 2, w), err::kOk);
+  ASSERT_EQ(DisassembleLine(d(), 0, {0, 0x0100}, 2, w), err::kOk);
   EXPECT_EQ(Row(w, 2), "  0100         CA0001    JP     Z ,0100");
   ASSERT_EQ(d().symbols().AddSymbol("LOOP", {0, 0x0105}, kOrdinarySymbol), err::kOk);
-  ASSERT_EQ(d().dis().DisassembleLine(0, {0, 0x0105}, 3, w), err::kOk);
+  ASSERT_EQ(DisassembleLine(d(), 0, {0, 0x0105}, 3, w), err::kOk);
   EXPECT_EQ(Row(w, 3), "LOOP           18FE      JR     LOOP");
-  ASSERT_EQ(d().dis().DisassembleLine(0, {0, 0x0103}, 4, w), err::kOk);
+  ASSERT_EQ(DisassembleLine(d(), 0, {0, 0x0103}, 4, w), err::kOk);
   EXPECT_EQ(Row(w, 4), "  0103         3E55      LD     A,55");
   EXPECT_EQ(d().rows().LineAddress[3], (TargetAddress{0, 0x0105}));
   EXPECT_EQ(d().rows().LineFlags[3], 0);
@@ -55,20 +56,20 @@ TEST_F(DisassemblyTest, SymbolicOperandsAndAutomaticLabels) {
   // decoded: the operand shows the new label, the label column not yet.
   d().symbols().AutoGenerateFlag = 1;
   TextWindow& w = d().ViewerWindow;
-  ASSERT_EQ(d().dis().DisassembleLine(0, {0, 0x0105}, 0, w), err::kOk);
+  ASSERT_EQ(DisassembleLine(d(), 0, {0, 0x0105}, 0, w), err::kOk);
   EXPECT_EQ(Row(w, 0), "  0105         18FE      JR     L0105");
-  ASSERT_EQ(d().dis().DisassembleLine(0, {0, 0x0105}, 0, w), err::kOk);
+  ASSERT_EQ(DisassembleLine(d(), 0, {0, 0x0105}, 0, w), err::kOk);
   EXPECT_EQ(Row(w, 0), "L0105          18FE      JR     L0105");
 }
 
 TEST_F(DisassemblyTest, PcRowAndBreakpointMark) {
   d().regs().block[reg::kPC] = 0x03;
   d().regs().block[reg::kPC + 1] = 0x01;
-  d().regs().ShowRegisters(nullptr);
-  d().dis().HasBreakpoint = [](Debugger&, TargetAddress a) { return a.offset == 0x0100; };
+  d().regs().Refresh();
+  d().dis().HasBreakpoint = [](Engine&, TargetAddress a) { return a.offset == 0x0100; };
   TextWindow& w = d().ViewerWindow;
-  ASSERT_EQ(d().dis().DisassembleLine(0, {0, 0x0100}, 0, w), err::kOk);
-  ASSERT_EQ(d().dis().DisassembleLine(0, {0, 0x0103}, 1, w), err::kOk);
+  ASSERT_EQ(DisassembleLine(d(), 0, {0, 0x0100}, 0, w), err::kOk);
+  ASSERT_EQ(DisassembleLine(d(), 0, {0, 0x0103}, 1, w), err::kOk);
   EXPECT_EQ(Row(w, 0).substr(23, 4), "* JP");
   EXPECT_EQ(d().rows().LineFlags[0], 0);
   EXPECT_EQ(d().rows().LineFlags[1], ViewerRows::kPCRow);
@@ -81,16 +82,16 @@ TEST_F(DisassemblyTest, CaptureGetsLabelAndInstruction) {
   ASSERT_EQ(Run("Capture " + path), err::kOk);
   ASSERT_EQ(d().symbols().AddSymbol("LOOP", {0, 0x0105}, kOrdinarySymbol), err::kOk);
   TextWindow& w = d().ViewerWindow;
-  ASSERT_EQ(d().dis().DisassembleLine(1, {0, 0x0100}, 0, w), err::kOk);
-  ASSERT_EQ(d().dis().DisassembleLine(1, {0, 0x0105}, 1, w), err::kOk);
-  ASSERT_EQ(d().dis().DisassembleLine(0, {0, 0x0103}, 2, w), err::kOk);  // viewer: not captured
+  ASSERT_EQ(DisassembleLine(d(), 1, {0, 0x0100}, 0, w), err::kOk);
+  ASSERT_EQ(DisassembleLine(d(), 1, {0, 0x0105}, 1, w), err::kOk);
+  ASSERT_EQ(DisassembleLine(d(), 0, {0, 0x0103}, 2, w), err::kOk);  // viewer: not captured
   EXPECT_EQ(CaptureText(), "\n0100\t\tJP\tZ ,0100\n0105\tLOOP\tJR\tLOOP");
 }
 
 TEST_F(DisassemblyTest, FailedReadShowsOnlyTheLabel) {
   board->silent = true;
   TextWindow& w = d().ViewerWindow;
-  EXPECT_EQ(d().dis().DisassembleLine(0, {0, 0x0100}, 0, w), err::kNoResponse);
+  EXPECT_EQ(DisassembleLine(d(), 0, {0, 0x0100}, 0, w), err::kNoResponse);
   EXPECT_EQ(Row(w, 0), "  0100");
 }
 

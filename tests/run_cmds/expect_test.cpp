@@ -18,7 +18,7 @@ class ExpectTest : public RunCommandsTest {
   // The text of a failed line.
   std::string Problem(const std::string& line) {
     const Status status = Run(line);
-    return status == err::kOk ? "" : ErrorMessage(d(), status);
+    return status == err::kOk ? "" : ErrorMessage(status);
   }
 };
 

@@ -9,12 +9,12 @@
 #include <memory>
 #include <string>
 
-#include "commands/debugger.h"
+#include "tui/debugger.h"
 #include "commands/dispatcher.h"
 #include "tui/layout.h"
 #include "engine/symbol_table.h"
 #include "fake_board.h"
-#include "base/break_flag.h"
+#include "base/cancellation.h"
 #include "target/link.h"
 #include "tui/viewer_rows.h"
 #include "tui/memory_console.h"

@@ -77,7 +77,7 @@ class FaultSoak : public ::testing::Test {
   // three consecutive numbers at most one is a multiple of 7 and one of 13).
   void Must(const std::string& line) {
     const Outcome o = session_->Command(line);
-    ASSERT_EQ(o.status, err::kOk) << line << ": " << ErrorMessage(d(), o.status);
+    ASSERT_EQ(o.status, err::kOk) << line << ": " << ErrorMessage(o.status);
   }
   // A command whose breakpoint exchanges are tried once, so that a fault
   // on one fails it: given again until it works.
@@ -304,7 +304,7 @@ void FaultSoak::CheckAccounts() {
   const QxemuProcess::Snapshot board = session_->board().Take();
   SoakTally tally;
   const std::vector<std::string> problems = SettleAccounts(
-      kFaults, session_->port(), session_->outcomes(), board.counts, noise, d(), tally);
+      kFaults, session_->port(), session_->outcomes(), board.counts, noise, tally);
   for (const std::string& p : problems) ADD_FAILURE() << p;
   std::printf("fault soak figures:\n");
   for (const auto& [name, value] : TallyFigures(tally)) {

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "commands/debugger.h"
+#include "tui/debugger.h"
 #include "target/frame.h"
 #include "tui/textwind.h"
 #include "tui/window_system.h"

@@ -84,7 +84,7 @@ std::vector<LastFault> CheckAttempts(const FaultPeriods& faults, const ObservedP
 // on a request tried once fails its command with that fault's message, and
 // no command fails without one.
 void CheckLastFaults(const ObservedPort& port, const std::vector<LastFault>& last,
-                     const std::vector<Outcome>& outcomes, Debugger& d, SoakTally& tally,
+                     const std::vector<Outcome>& outcomes, SoakTally& tally,
                      std::vector<std::string>& problems) {
   for (const LastFault& f : last) {
     if (port.attempts[f.attempt] != req::kRun) continue;
@@ -107,7 +107,7 @@ void CheckLastFaults(const ObservedPort& port, const std::vector<LastFault>& las
     }
     ++tally.failedCommands;
     ++tally.failedBy[o.line.substr(0, o.line.find(' '))];
-    const std::string message = ErrorMessage(d, o.status);
+    const std::string message = ErrorMessage(o.status);
     bool explained = false;
     for (const std::string& m : messages) explained = explained || m == message;
     if (!explained) problems.push_back(o.line + " failed with " + message + " and no single attempt did");
@@ -119,7 +119,7 @@ void CheckLastFaults(const ObservedPort& port, const std::vector<LastFault>& las
 std::vector<std::string> SettleAccounts(const FaultPeriods& faults, const ObservedPort& port,
                                         const std::vector<Outcome>& outcomes,
                                         const std::map<std::string, long>& summary,
-                                        long noiseCaptured, Debugger& d, SoakTally& tally) {
+                                        long noiseCaptured, SoakTally& tally) {
   std::vector<std::string> problems;
   tally.exchanges = Count(summary, "exchanges");
   tally.corrupt = Count(summary, "fault.corrupt");
@@ -137,7 +137,7 @@ std::vector<std::string> SettleAccounts(const FaultPeriods& faults, const Observ
   Agree(problems, "runs against RUN attempts", Count(summary, "runs"), tally.runAttempts);
   for (const std::string& odd : port.oddLines) problems.push_back("odd retry line: " + odd);
   const std::vector<LastFault> last = CheckAttempts(faults, port, tally, problems);
-  CheckLastFaults(port, last, outcomes, d, tally, problems);
+  CheckLastFaults(port, last, outcomes, tally, problems);
   Agree(problems, "faulted replies against failed attempts", tally.corrupt + tally.dropped,
         tally.retryLines + tally.lastAttempts + tally.runFaults + tally.resyncFaults);
   Agree(problems, "noise captured against noise sent", tally.noiseCaptured, tally.console);

@@ -41,7 +41,7 @@ struct SoakTally {
 std::vector<std::string> SettleAccounts(const FaultPeriods& faults, const ObservedPort& port,
                                         const std::vector<Outcome>& outcomes,
                                         const std::map<std::string, long>& summary,
-                                        long noiseCaptured, Debugger& d, SoakTally& tally);
+                                        long noiseCaptured, SoakTally& tally);
 
 // The tally as "name value" lines.
 std::vector<std::pair<std::string, long>> TallyFigures(const SoakTally& tally);

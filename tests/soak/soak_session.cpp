@@ -1,3 +1,4 @@
+#include "commands/commands.h"
 #include "soak/soak_session.h"
 
 #include <cstdlib>
@@ -47,7 +48,7 @@ Status SoakSession::Connect() {
   if (real->SerialOpen(0, 57600).kind == kSerialFailed) return err::kCantInitComm;
   auto port = std::make_unique<ObservedPort>(d(), std::move(real));
   port_ = port.get();
-  d().link().UseTransport(std::make_unique<SerialTransport>(d(), std::move(port)), false);
+  d().link().UseTransport(std::make_unique<SerialTransport>(d().link(), std::move(port)), false);
   const Status status = ConnectTarget(d());
   port_->TakeRetryLine();
   return status;
@@ -57,7 +58,7 @@ Outcome SoakSession::Command(const std::string& line) {
   Outcome o;
   o.line = line;
   o.firstAttempt = port_->attempts.size();
-  d().PendingError = err::kOk;
+  d().BeginCommand();
   o.status = ExecuteCommand(d(), line.c_str());
   port_->TakeRetryLine();
   o.endAttempt = port_->attempts.size();

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/debugger.h"
+#include "tui/debugger.h"
 #include "exit_paths/qxemu_process.h"
 #include "soak/fault_plan.h"
 #include "soak/observed_port.h"

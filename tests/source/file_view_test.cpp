@@ -3,7 +3,9 @@
 #include <random>
 #include <string>
 
+#include "tui/viewer_hooks.h"
 #include "engine/breakpoints.h"
+#include "../support/status_text.h"
 #include "tui/keys.h"
 #include "viewer_fixture.h"
 
@@ -264,8 +266,7 @@ TEST_F(FileViewTest, UpperCaseNamesFindTheFileInAnyCase) {
   ASSERT_EQ(Run("View " + written), err::kOk);
   EXPECT_EQ(viewer().ViewFileIndex, 0);
   EXPECT_EQ(ViewRow(0), "   0100 start: nop");
-  EXPECT_EQ(Run("View " + (dir / "MISSING.ASM").string()), err::kErrorText);
-  EXPECT_EQ(d().ErrorText, "Cannot open " + (dir / "MISSING.ASM").string());
+  EXPECT_EQ(ComposedError(Run("View " + (dir / "MISSING.ASM").string())), "Cannot open " + (dir / "MISSING.ASM").string());
   EXPECT_FALSE(viewer().FileOpen());
   EXPECT_EQ(Run("View " + dir.string()), err::kErrorText);  // a directory is no file
   console->PushKey(key::kEsc);  // nothing open: the "View File" dialog, cancelled

@@ -6,6 +6,7 @@
 // which Next steps over.
 #include <fstream>
 
+#include "commands/commands.h"
 #include "../exit_paths/qxemu_process.h"
 #include "tui/layout.h"
 #include "viewer_fixture.h"

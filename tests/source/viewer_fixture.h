@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/debugger.h"
+#include "tui/debugger.h"
 #include "commands/dispatcher.h"
 #include "tui/layout.h"
 #include "target/link.h"

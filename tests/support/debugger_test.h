@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "../exit_paths/qxemu_process.h"
-#include "commands/debugger.h"
+#include "tui/debugger.h"
 #include "commands/dispatcher.h"
 #include "tui/layout.h"
-#include "base/break_flag.h"
+#include "base/cancellation.h"
 #include "target/link.h"
 #include "tui/memory_console.h"
 

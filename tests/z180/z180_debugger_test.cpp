@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/commands.h"
 #include "core/test_debugger.h"
 #include "exit_paths/qxemu_process.h"
 #include "target/link.h"

@@ -39,12 +39,12 @@ TEST_F(RegisterDisplay, ValuesSitInTheirColumns) {
   Set(reg::kHL2, 0x4102);
   regs().block[reg::kI] = 0x3F;
   regs().block[reg::kIFF] = 0x01;
-  regs().ShowRegisters(&d->RegisterWindow);
+  regs().Changed();
   EXPECT_EQ(RegisterRow(0),
             " A   BC   DE   HL   IX   IY   PC   SP     FL     AF'  BC'  DE'  HL' I IFF");
   EXPECT_EQ(RegisterRow(1),
             " 12 BCBC DEDE 4141 1111 2222 0100 FF00 SZ.....C AF02 BC02 DE02 4102 3F 1");
-  EXPECT_EQ(regs().RegisterTextEnd, 73);
+  EXPECT_EQ(d->RegisterTextEnd, 73);
   // The table's columns are where the last digit of each value lands.
   const std::string values = Row(d->RegisterWindow.top + 1);
   for (int i = 0; RegisterTable[i].name[0] != '\0'; ++i) {
@@ -63,7 +63,7 @@ TEST_F(RegisterDisplay, FlagLetters) {
   for (Case c : {Case{0xC1, "SZ.....C"}, Case{0x00, "........"}, Case{0xFF, "SZ?H?VNC"},
                  Case{0x28, "..?.?..."}}) {
     regs().block[reg::kAF] = c.f;
-    regs().ShowRegisters(&d->RegisterWindow);
+    regs().Changed();
     EXPECT_EQ(RegisterRow(1).substr(39, 8), c.letters);
   }
 }
@@ -73,18 +73,18 @@ TEST_F(RegisterDisplay, PageColumnOnlyWithAMappedWindow) {
   d->link().MappedHigh = 0xBFFF;
   regs().block[reg::kPG] = 0x2A;
   Set(reg::kPC, 0x8100);
-  regs().ShowRegisters(&d->RegisterWindow);
+  regs().Changed();
   EXPECT_EQ(RegisterRow(0).substr(70), "IFF PG");
   EXPECT_EQ(RegisterRow(1).substr(74), "2A");
   EXPECT_EQ(regs().CurrentPC, (TargetAddress{0x2A, 0x8100}));
   EXPECT_EQ(regs().CurrentPage, 0x2A);
   // Outside the window the program counter has page 0.
   Set(reg::kPC, 0x0100);
-  regs().ShowRegisters(nullptr);
+  regs().Refresh();
   EXPECT_EQ(regs().CurrentPC, (TargetAddress{0, 0x0100}));
   // And when the window goes, so does the column.
   d->link().MappedLow = d->link().MappedHigh = 0;
-  regs().ShowRegisters(&d->RegisterWindow);
+  regs().Changed();
   EXPECT_EQ(RegisterRow(0).size(), 73u);
   EXPECT_EQ(RegisterRow(1).size(), 72u);
 }
@@ -100,7 +100,7 @@ TEST_F(RegisterDisplay, StopReasons) {
                  Case{0x0C, "(stopped by host)"}, Case{0x0D, "(state=0D)"},
                  Case{0xFF, "(state=FF)"}}) {
     regs().block[reg::kStopState] = c.state;
-    regs().ShowRegisters(&d->RegisterWindow);
+    regs().Changed();
     const std::string text = std::string(c.text) + rule;
     EXPECT_EQ(StatusRow().substr(20), text.substr(0, 60)) << c.text;
     EXPECT_EQ(regs().StopState, c.state);
@@ -112,7 +112,7 @@ TEST_F(RegisterDisplay, StopAtATableBreakpointShowsItsNumber) {
   const int number = d->breakpoints().BreakpointTable[0].number;
   regs().block[reg::kStopState] = 1;
   Set(reg::kPC, 0x0104);
-  regs().ShowRegisters(&d->RegisterWindow);
+  regs().Changed();
   EXPECT_EQ(StatusRow().substr(20, 17), "(breakpoint #" + std::to_string(number) + ")\xC4\xC4");
 }
 
@@ -135,10 +135,10 @@ TEST_F(RegisterDisplay, SettingARegisterChangesOnlyItsBits) {
 
 TEST_F(RegisterDisplay, SetPcSetsThePageOnlyWhenMapped) {
   d->link().MappedLow = d->link().MappedHigh = 0xC000;  // one mapped offset, no PG column
-  ASSERT_EQ(regs().SetPC({7, 0xC000}, &d->RegisterWindow), err::kOk);
+  ASSERT_EQ(regs().SetPC({7, 0xC000}), err::kOk);
   EXPECT_EQ(regs().block[reg::kPG], 7);
   EXPECT_EQ(RegisterRow(0).find(" PG"), std::string::npos);
-  ASSERT_EQ(regs().SetPC({9, 0x0100}, &d->RegisterWindow), err::kOk);
+  ASSERT_EQ(regs().SetPC({9, 0x0100}), err::kOk);
   EXPECT_EQ(regs().block[reg::kPG], 7);
   EXPECT_EQ(regs().Word(reg::kPC), 0x0100);
 }

@@ -1,7 +1,6 @@
 // Arbitrary text as a window's writes reach a batch run: each input is a
-// row of pieces, a first byte choosing the window's cursor before the piece
-// (one of 4 rows of 3, column 0 or not), whether it holds colour markers,
-// and where a command ends.
+// row of pieces, a first byte choosing a column to move to before the
+// piece, whether it holds colour marks, and where a command ends.
 // Checked: what reaches standard output is lines of UTF-8 with no control
 // characters, whatever bytes the target sent.
 #include <algorithm>
@@ -38,8 +37,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     while (at < size) {
       const std::uint8_t control = data[at++];
       const std::size_t piece = std::min<std::size_t>(control >> 3, size - at);
-      output.Write(std::string_view(reinterpret_cast<const char*>(data + at), piece),
-                   (control & 1) != 0, {control >> 6, (control & 2) != 0 ? 0 : 5, 3});
+      const std::string_view text(reinterpret_cast<const char*>(data + at), piece);
+      if ((control & 2) != 0) output.GotoColumn(control >> 6);
+      if ((control & 1) != 0)
+        output.Write(text);
+      else
+        output.WritePlain(text);
       if ((control & 4) != 0) output.EndOfCommand();
       at += piece;
     }

@@ -30,7 +30,7 @@
 
 #include "fuzz_check.h"
 #include "fuzz_debugger.h"
-#include "base/break_flag.h"
+#include "base/cancellation.h"
 
 namespace {
 
@@ -115,24 +115,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::memcpy(d.CommandBuffer, line.data(), line.size());
     d.CommandBuffer[line.size()] = '\0';
-    d.PendingError = err::kOk;
-    d.ErrorText.clear();
+    d.BeginCommand();
     BreakFlag = 0;
     SetCtrlC(ctrlC, 250);
     const auto start = std::chrono::steady_clock::now();
     const Status status = ExecuteCommand(d, d.CommandBuffer);
     SetCtrlC(ctrlC, 0);
     if (verbose)
-      std::fprintf(stderr, "%4d %6lld us  %s\n", status,
+      std::fprintf(stderr, "%4d %6lld us  %s\n", status.code(),
                    static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(
                                               std::chrono::steady_clock::now() - start)
                                               .count()),
                    std::string(line).c_str());
     FUZZ_CHECK(status <= 0 && status >= err::kNoTraceStorage, "\"%s\" gave status %d",
-               std::string(line).c_str(), status);
+               std::string(line).c_str(), status.code());
     if (status == err::kErrorText)
-      FUZZ_CHECK(!d.ErrorText.empty(), "\"%s\" composed no message", std::string(line).c_str());
-    FUZZ_CHECK(!ErrorMessage(d, status).empty() || status == err::kOk, "no message for %d", status);
+      FUZZ_CHECK(!ErrorMessage(status).empty(), "\"%s\" composed no message", std::string(line).c_str());
+    FUZZ_CHECK(!ErrorMessage(status).empty() || status == err::kOk, "no message for %d", status.code());
     d.ui().Flush();
   }
   return 0;

@@ -54,10 +54,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   const Status status = ExecuteCommand(d, line.c_str());
-  if (offset != " bogus(") FUZZ_CHECK(DesignedStatus(status), "Load gave %d", status);
+  if (offset != " bogus(") FUZZ_CHECK(DesignedStatus(status), "Load gave %d", status.code());
   if (status == err::kErrorText && offset != " bogus(")
-    FUZZ_CHECK(d.ErrorText.starts_with("Bad data in file at line ") ||
-                   d.ErrorText.starts_with("Cannot read "),
-               "Load said \"%s\"", d.ErrorText.c_str());
+    FUZZ_CHECK(ErrorMessage(status).starts_with("Bad data in file at line ") ||
+                   ErrorMessage(status).starts_with("Cannot read "),
+               "Load said \"%s\"", ErrorMessage(status).c_str());
   return 0;
 }

@@ -21,10 +21,10 @@
 #include <memory>
 #include <vector>
 
-#include "commands/debugger.h"
-#include "commands/settings.h"
+#include "tui/debugger.h"
+#include "base/settings.h"
 #include "fuzz_check.h"
-#include "base/break_flag.h"
+#include "base/cancellation.h"
 #include "target/link.h"
 #include "link/link_fixture.h"
 #include "target/requests.h"
@@ -109,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   t.console_->SetFallback(" ", 1 << 30);  // any key goes on after the traffic display
   auto owned = std::make_unique<StreamPort>();
   StreamPort& port = *owned;
-  d.link().UseTransport(std::make_unique<SerialTransport>(d, std::move(owned)), false);
+  d.link().UseTransport(std::make_unique<SerialTransport>(d.link(), std::move(owned)), false);
   port.pointToPoint = (flags & 0x02) != 0;
   port.Queue(script);
 
@@ -124,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (flags & 0x40) link.ProcessorType = 1;
   d.settings.ShowComm = flags & 0x01;
   BreakFlag = 0;
-  d.PendingError = err::kOk;
+  d.BeginCommand();
 
   Status status = err::kOk;
   std::vector<std::uint8_t> buffer(std::max(count, 1) + 256, 0x5A);
@@ -177,9 +177,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       status = link.WritePort(0x10, static_cast<std::uint8_t>(count));
       break;
   }
-  FUZZ_CHECK(DesignedStatus(status), "operation %d gave status %d", op, status);
+  FUZZ_CHECK(DesignedStatus(status), "operation %d gave status %d", op, status.code());
   // An abort always leaves its error for the main loop.
-  if (status == err::kAborted) FUZZ_CHECK(d.PendingError == err::kAborted, "no pending error");
+  if (status == err::kAborted) FUZZ_CHECK(d.LeftOver() == err::kAborted, "no pending error");
   BreakFlag = 0;
   return 0;
 }

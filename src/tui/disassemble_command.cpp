@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "commands/commands.h"
-#include "commands/debugger.h"
+#include "tui/debugger.h"
+#include "tui/disassembly_row.h"
 #include "tui/termination.h"
 #include "engine/nexpr.h"
 #include "tui/viewer_rows.h"
@@ -51,8 +52,8 @@ class PageWalk {
     TextWindow& w = d_.ViewerWindow;
     if (hasPrevious)
       for (int row = composed_; row < static_cast<int>(previous_.size()); ++row)
-        d_.dis().DrawRow(previous_[row], row, w);
-    for (int row = 0; row < composed_; ++row) d_.dis().DrawRow(current_[row], row, w);
+        DrawRow(d_, previous_[row], row, w);
+    for (int row = 0; row < composed_; ++row) DrawRow(d_, current_[row], row, w);
   }
 
  private:
@@ -90,7 +91,7 @@ Status CmdDisassemble(Debugger& d, const char* args) {
     if (status >= 0 && !aborted && covered < count && pageBytes != 0) continue;
     walk.Draw(!first);
     if (status < 0) return status;
-    return aborted ? err::kAborted : status;
+    return aborted ? Status(err::kAborted) : status;
   }
 }
 

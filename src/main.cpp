@@ -1,3 +1,4 @@
+// The program: the full-screen debugger, or with --batch the batch program.
 #include "batch/batch_program.h"
 #include "tui/startup.h"
 #include "tui/terminal_console.h"

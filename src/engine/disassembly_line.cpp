@@ -1,14 +1,12 @@
-// One line of disassembly in a window: label, instruction bytes, mnemonic
-// and operands in fixed columns, the PC row in the select colour, a "*" for
-// a breakpoint; with capture on, the same line in the capture file.
-#include "commands/debugger.h"
-#include "engine/nexpr.h"
-#include "engine/symbol_table.h"
+// One line of disassembly as text: label, instruction bytes, mnemonic and
+// operands in fixed columns, a "*" for a breakpoint; with capture on, the
+// same line in the capture file.
 #include "engine/capture.h"
-#include "tui/viewer_rows.h"
-#include "tui/textwind.h"
 #include "engine/disassembler.h"
+#include "engine/engine.h"
+#include "engine/nexpr.h"
 #include "engine/registers.h"
+#include "engine/symbol_table.h"
 
 namespace quarx {
 
@@ -25,10 +23,10 @@ class RowWriter {
   explicit RowWriter(char* text) : text_(text) {}
   ~RowWriter() { text_[length_] = '\0'; }
   void Put(char c) {
-    if (length_ >= kWprintfLimit) return;  // far past any window's right edge
+    if (length_ >= kSinkPrintfLimit) return;  // far past any window's right edge
     if (c == '\t') {
       const int next = (length_ / 8 + 1) * 8;
-      while (length_ < next && length_ < kWprintfLimit) text_[length_++] = ' ';
+      while (length_ < next && length_ < kSinkPrintfLimit) text_[length_++] = ' ';
       return;
     }
     text_[length_++] = c;
@@ -45,14 +43,6 @@ class RowWriter {
   int length_ = 0;
 };
 }  // namespace
-
-Status Disassembler::DisassembleLine(int capture, TargetAddress address, int row,
-                                     TextWindow& window) {
-  DisassemblyRow line;
-  ComposeLine(capture, address, line);
-  DrawRow(line, row, window);
-  return line.status;
-}
 
 Status Disassembler::ComposeLine(int capture, TargetAddress address, DisassemblyRow& line) {
   line.address = address;
@@ -85,20 +75,6 @@ Status Disassembler::ComposeLine(int capture, TargetAddress address, Disassembly
   }
   if (capture != 0 && d_.capture().IsOpen()) CaptureLine(address, line.status >= 0);
   return line.status;
-}
-
-// Records the row in the viewer rows and draws it from column 0, the PC
-// row in the select colour.
-void Disassembler::DrawRow(const DisassemblyRow& line, int row, TextWindow& window) {
-  ViewerRows& rows = d_.rows();
-  if (ViewerRows::ValidRow(row)) {
-    rows.LineAddress[row] = line.address;
-    rows.LineFlags[row] = line.pcRow ? ViewerRows::kPCRow : 0;
-  }
-  WindowGoto(window, 0, row);
-  window.currentColour = line.pcRow ? window.selectColour : window.normalColour;
-  wprintf(window, "\r%s", line.text);  // the carriage return blanks the row first
-  window.currentColour = window.normalColour;
 }
 
 // "\n" address TAB label, and TAB mnemonic TAB operands when decoded.  A

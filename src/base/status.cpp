@@ -1,16 +1,15 @@
 // The one table of error messages; a status is the negated index.
-#include <array>
-#include <string>
+#include "base/status.h"
 
-#include "commands/debugger.h"
-#include "commands/dispatcher.h"
+#include <array>
 
 namespace quarx {
+
 namespace {
 
 constexpr std::array<const char*, 45> kMessages = {
     "normal", "", "", "", "", "", "",
-    nullptr,  // -7: the text in ErrorText
+    nullptr,  // -7: a message composed with the status
     "Out of memory", "Fatal error", "Quit", "Can't init comm port", "No response from target",
     "Unknown command", "Communications error", "No such file", "File Exists", "Operand missing",
     "Unknown operator", "Illegal symbol", "Illegal digit", "No such register",
@@ -25,16 +24,22 @@ constexpr std::array<const char*, 45> kMessages = {
 
 }  // namespace
 
-std::string ErrorMessage(Debugger& d, Status code) {
-  int index = -static_cast<int>(code);
-  if (code == err::kErrorText) return d.ErrorText;
-  if (index >= 0 && index < static_cast<int>(kMessages.size())) return kMessages[index];
-  d.ErrorText = "Unknown: " + std::to_string(index);
-  return d.ErrorText;
+Status Status::Text(std::string text) {
+  Status status(err::kErrorText);
+  status.text_ = std::make_shared<const std::string>(std::move(text));
+  return status;
 }
 
-std::string ErrorMessage(Debugger& d, Status code, const std::string& detail) {
-  std::string message = ErrorMessage(d, code);
+std::string ErrorMessage(const Status& status) {
+  if (const std::string* text = status.text()) return *text;
+  const int index = -static_cast<int>(status.code());
+  if (index >= 0 && index < static_cast<int>(kMessages.size()) && kMessages[index] != nullptr)
+    return kMessages[index];
+  return "Unknown: " + std::to_string(index);
+}
+
+std::string ErrorMessage(const Status& status, const std::string& detail) {
+  std::string message = ErrorMessage(status);
   return detail.empty() ? message : message + ": " + detail;
 }
 

@@ -5,15 +5,12 @@
 
 #include "base/status.h"
 #include "base/target_address.h"
+#include "base/tokens.h"
 
 namespace quarx {
 
-class Debugger;
+class Session;
 
-// True at the end of a command line (NUL, CR or LF).
-inline bool AtLineEnd(const char* cursor) {
-  return *cursor == '\0' || *cursor == '\r' || *cursor == '\n';
-}
 
 // What follows the "-" of a removal: nothing (remove all), "#" and a
 // decimal number, or an address expression.
@@ -23,7 +20,11 @@ struct Removal {
   TargetAddress address;  // kAddress
 };
 
+// A decimal argument: the characters taken, 0 when there is no number, or
+// "Illegal digit" for a malformed one (also for text glued to the digits).
+int ReadDecimal(const char* args, std::uint16_t& value);
+
 // Reads a removal; the only error is the address expression's.
-Status ParseRemoval(Debugger& d, const char* cursor, Removal& removal);
+Status ParseRemoval(Session& d, const char* cursor, Removal& removal);
 
 }  // namespace quarx
