@@ -145,7 +145,6 @@ void Leave(Session& d) {
 int Play(Session& d, BatchOutput& out, const BatchOptions& options, const char* argv0) {
   d.ProgramDirectory = ExecutableDirectory(argv0);
   if (!ReadSettingsFile(d, out)) return 1;
-  d.HelpFilePath = FindHelpFile(d.ProgramDirectory);
   if (!TakeSettings(d, options, out)) return 1;
   if (!PushTopFile(d, options.file, out)) return 1;
   Link& link = d.link();

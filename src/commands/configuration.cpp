@@ -6,7 +6,6 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 
 #include "commands/command_files.h"
 #include "commands/session.h"
@@ -96,14 +95,6 @@ std::string ExecutableDirectory(const char* argv0) {
   std::string exe = n > 0 ? std::string(path, static_cast<std::size_t>(n)) : argv0;
   std::size_t slash = exe.rfind('/');
   return slash == std::string::npos ? "." : exe.substr(0, slash);
-}
-
-std::string FindHelpFile(const std::string& programDirectory) {
-  const std::string installed =
-      (std::filesystem::path(programDirectory) / "../share/quarx").lexically_normal().string();
-  for (const std::string& directory : {programDirectory, installed})
-    if (std::string path = FindProgramFile(directory, "QUARX.HLP"); !path.empty()) return path;
-  return programDirectory + "/QUARX.HLP";
 }
 
 // Matches one option by the rules of scanf's %i conversions; the whole

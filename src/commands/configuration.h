@@ -20,9 +20,6 @@ std::string FindProgramFile(const std::string& directory, const char* upperName)
 
 // The folder of the program's executable.
 std::string ExecutableDirectory(const char* argv0);
-// The help file: beside the program, as in the build tree, then where it
-// is installed.
-std::string FindHelpFile(const std::string& programDirectory);
 
 // Takes one command-line setting, in upper case: COMx=baud, SHOW=n or
 // LINES=n.  False when it is none of them.

@@ -26,8 +26,16 @@
 #include "target/register_table.h"
 
 namespace quarx {
-
 namespace {
+
+// Beside the program, as in the build tree, then where it is installed.
+std::string FindHelpFile(const std::string& programDirectory) {
+  const std::string installed =
+      (std::filesystem::path(programDirectory) / "../share/quarx").lexically_normal().string();
+  for (const std::string& directory : {programDirectory, installed})
+    if (std::string path = FindProgramFile(directory, "QUARX.HLP"); !path.empty()) return path;
+  return programDirectory + "/QUARX.HLP";
+}
 
 // Commands run when the loop ends so every table is released before the
 // allocator's report.
