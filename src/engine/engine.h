@@ -67,6 +67,14 @@ class Engine {
  private:
   // First, so every table allocated through it is gone before it reports.
   std::unique_ptr<Allocator> alloc_;
+  // Before the parts, which may still report while they are destroyed (a
+  // trace that closes): these outlive them.
+  EngineObserver quiet_;
+  NullSink discard_;
+  Cancellation flags_;
+  EngineObserver* observer_ = &quiet_;
+  TextSink* out_ = &discard_;
+  Cancellation* cancel_ = &flags_;
   std::unique_ptr<Link> link_;
   std::unique_ptr<Registers> regs_;
   std::unique_ptr<Capture> capture_;
@@ -77,13 +85,6 @@ class Engine {
   std::unique_ptr<RunControl> run_;
   std::unique_ptr<Watches> watches_;
   std::unique_ptr<Trace> trace_;
-
-  EngineObserver quiet_;
-  NullSink discard_;
-  Cancellation flags_;
-  EngineObserver* observer_ = &quiet_;
-  TextSink* out_ = &discard_;
-  Cancellation* cancel_ = &flags_;
 };
 
 }  // namespace quarx

@@ -3,7 +3,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 #include "tmux_session.h"
 
@@ -22,12 +21,9 @@ class MenusE2E : public ::testing::Test {
   }
   void TearDown() override { std::filesystem::remove_all(dir); }
 
-  // A key alone, then a pause, so an Esc is not read as the start of the
-  // next key's sequence.
-  void Key(TmuxSession& tmux, const std::string& name) {
-    tmux.SendKeys({name});
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  }
+  // The prompt's row in the 25-row terminal, where the cursor stands while
+  // no menu or box has the keyboard.
+  static constexpr int kPromptRow = 23;
   // An X10 mouse report: ESC [ M, button + 32, column + 33, row + 33.
   static std::vector<std::string> Mouse(int button, int column, int row) {
     char bytes[32];
@@ -38,16 +34,6 @@ class MenusE2E : public ::testing::Test {
     tmux.Type("Quit");
     tmux.SendKeys({"Enter"});
     EXPECT_EQ(tmux.Wait(), 0);
-  }
-  // Polls until no row shows text.
-  static bool Gone(TmuxSession& tmux, const std::string& text) {
-    for (int i = 0; i < 50; ++i) {
-      bool shown = false;
-      for (const std::string& row : tmux.Screen()) shown = shown || row.find(text) != std::string::npos;
-      if (!shown) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
   }
   std::string Command() const { return "sh -c 'cd " + dir.string() + " && exec " QUARX_BINARY " COM0=0'"; }
 
@@ -60,9 +46,9 @@ TEST_F(MenusE2E, AltFThenPPlaysTheFileChosenFromTheList) {
   TmuxSession tmux(Command());
   if (!tmux.Available()) GTEST_SKIP() << "tmux is not installed";
   ASSERT_TRUE(tmux.WaitFor("F1=help"));
-  Key(tmux, "M-f");
+  tmux.SendKeys({"M-f"});
   ASSERT_TRUE(tmux.WaitFor(" Load..."));
-  Key(tmux, "p");
+  tmux.SendKeys({"p"});
   ASSERT_TRUE(tmux.WaitFor("Play File of Commands"));
   // No play mask set: every file is listed, in order, under the mask "*.*".
   const std::vector<std::string> screen = tmux.Screen();
@@ -74,15 +60,21 @@ TEST_F(MenusE2E, AltFThenPPlaysTheFileChosenFromTheList) {
   EXPECT_GE(a, 0);
   EXPECT_EQ(b, a + 1);
   EXPECT_TRUE(tmux.WaitFor(" *.* "));
-  // Into the list (Alt-F), the first Down takes the cursor row's name into
-  // the File Name field, Enter accepts.
-  Key(tmux, "M-f");
-  Key(tmux, "Down");
-  Key(tmux, "Enter");
+  // Into the list (Alt-F): the cursor goes to its first row.  The first
+  // Down takes the cursor row's name into the File Name field, Enter
+  // accepts.
+  tmux.SendKeys({"M-f"});
+  ASSERT_TRUE(tmux.WaitForCursorRow(a));
+  tmux.SendKeys({"Down"});
+  ASSERT_TRUE(tmux.WaitFor("\u2502a.cmd "));
+  tmux.SendKeys({"Enter"});
   EXPECT_TRUE(tmux.WaitFor("played from a"));
-  EXPECT_FALSE(tmux.WaitFor("not this one", std::chrono::milliseconds(300)));
-
-  Key(tmux, "Escape");
+  // A line typed now runs once the play is over: by then every line the
+  // play was to show is there.
+  tmux.Type("Echo typed after the play");
+  tmux.SendKeys({"Enter"});
+  ASSERT_TRUE(tmux.WaitForRow("typed after the play"));
+  EXPECT_FALSE(tmux.Shows("not this one"));
   Quit(tmux);
 }
 
@@ -90,16 +82,22 @@ TEST_F(MenusE2E, F6OpensBreakpointsAndF10TheMenuBar) {
   TmuxSession tmux(Command());
   if (!tmux.Available()) GTEST_SKIP() << "tmux is not installed";
   ASSERT_TRUE(tmux.WaitFor("F1=help"));
-  Key(tmux, "F6");
+  tmux.SendKeys({"F6"});
   ASSERT_TRUE(tmux.WaitFor(" Breakpoints "));
   EXPECT_TRUE(tmux.WaitFor("Delete All"));
-  Key(tmux, "Escape");
-  EXPECT_TRUE(Gone(tmux, "Delete All"));
-  Key(tmux, "F10");
-  Key(tmux, "Enter");  // the bar opens on File; Enter drops it down
+  // Each Esc below is taken as a key of its own once what it closes has
+  // gone; only then does the next key follow, so it cannot be read as
+  // part of a sequence the Esc began.
+  tmux.SendKeys({"Escape"});
+  EXPECT_TRUE(tmux.WaitGone("Delete All"));
+  tmux.SendKeys({"F10"});
+  ASSERT_TRUE(tmux.WaitForCursorRow(0));  // the bar has the keyboard
+  tmux.SendKeys({"Enter"});  // the bar opens on File; Enter drops it down
   EXPECT_TRUE(tmux.WaitFor(" Load..."));
-  Key(tmux, "Escape");
-  Key(tmux, "Escape");
+  tmux.SendKeys({"Escape"});
+  ASSERT_TRUE(tmux.WaitGone(" Load..."));
+  tmux.SendKeys({"Escape"});
+  ASSERT_TRUE(tmux.WaitForCursorRow(kPromptRow));  // the bar has let go
   Quit(tmux);
 }
 
@@ -121,7 +119,7 @@ TEST_F(MenusE2E, AClickOnAMenuTitleOpensIt) {
   tmux.SendKeys(Mouse(0, 16, row));
   tmux.SendKeys(Mouse(3, 16, row));
   EXPECT_TRUE(tmux.WaitFor("0000  00 00 00"));
-  EXPECT_TRUE(Gone(tmux, " Refresh Watch "));
+  EXPECT_TRUE(tmux.WaitGone(" Refresh Watch "));
   Quit(tmux);
 }
 

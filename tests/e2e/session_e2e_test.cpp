@@ -13,7 +13,6 @@
 #include <map>
 #include <memory>
 #include <sstream>
-#include <thread>
 
 #include "tmux_session.h"
 #ifdef QXEMU_BINARY
@@ -55,24 +54,14 @@ std::vector<std::string> DataRows(const std::vector<std::string>& screen) {
   return rows;
 }
 
-// Polls the screen until the predicate holds of it.
-template <typename Predicate>
-bool Poll(TmuxSession& tmux, Predicate holds) {
-  for (int i = 0; i < 100; ++i) {
-    if (holds(tmux.Screen())) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return false;
-}
-
 // Until the screen, its rows trimmed and joined by line ends, holds text.
 bool WaitForText(TmuxSession& tmux, const std::string& text) {
-  return Poll(tmux, [&](const auto& screen) { return Shown(screen).find(text) != std::string::npos; });
+  return tmux.WaitUntil([&](const auto& screen) { return Shown(screen).find(text) != std::string::npos; });
 }
 
 // Until the data window shows these lines one after another.
 bool WaitForData(TmuxSession& tmux, const std::vector<std::string>& lines) {
-  return Poll(tmux, [&](const auto& screen) {
+  return tmux.WaitUntil([&](const auto& screen) {
     const std::vector<std::string> rows = DataRows(screen);
     return std::search(rows.begin(), rows.end(), lines.begin(), lines.end()) != rows.end();
   });
@@ -88,7 +77,7 @@ std::map<std::string, std::string> Registers(const std::vector<std::string>& scr
 }
 
 bool WaitForRegister(TmuxSession& tmux, const std::string& name, const std::string& value) {
-  return Poll(tmux, [&](const auto& screen) { return Registers(screen)[name] == value; });
+  return tmux.WaitUntil([&](const auto& screen) { return Registers(screen)[name] == value; });
 }
 
 void Enter(TmuxSession& tmux, const std::string& line) {
@@ -309,7 +298,7 @@ TEST_F(SessionE2E, CtrlCDuringGoStopsTheBoardAndShowsWhere) {
     ASSERT_TRUE(tmux.WaitFor("F1=help"));
     Enter(tmux, "Go");
     ASSERT_TRUE(WaitForText(tmux, "(RUNNING)")) << Shown(tmux.Screen());
-    while (board->Take().Count("runs") == 0) std::this_thread::yield();
+    ASSERT_TRUE(board->WaitForCount("runs"));
     tmux.SendKeys({"C-c"});
     if (answers) {
       EXPECT_TRUE(WaitForRegister(tmux, "PC", "0102")) << Shown(tmux.Screen());
@@ -326,7 +315,7 @@ TEST_F(SessionE2E, CtrlCDuringGoStopsTheBoardAndShowsWhere) {
                                     "then press Enter"))
           << Shown(tmux.Screen());
       board->Signal(SIGUSR1);
-      while (board->Take().Count("stop.02") == 0) std::this_thread::yield();
+      ASSERT_TRUE(board->WaitForCount("stop.02"));
       tmux.SendKeys({"Enter"});
       EXPECT_TRUE(WaitForText(tmux, "0100  3E 42 18 FE")) << Shown(tmux.Screen());
       EXPECT_TRUE(WaitForText(tmux, "(NMI)")) << Shown(tmux.Screen());
@@ -397,7 +386,7 @@ std::vector<std::string> ViewerRows(const std::vector<std::string>& screen) {
 
 // Until some viewer row holds every one of the texts.
 bool WaitForViewerRow(TmuxSession& tmux, const std::vector<std::string>& texts) {
-  return Poll(tmux, [&](const auto& screen) {
+  return tmux.WaitUntil([&](const auto& screen) {
     for (const std::string& row : ViewerRows(screen)) {
       bool all = true;
       for (const std::string& text : texts) all = all && row.find(text) != std::string::npos;
@@ -552,7 +541,7 @@ TEST_F(SessionE2E, ProgramOutputStaysBesideAWatch) {
   EXPECT_TRUE(WaitForData(tmux, {" 1) count = 5."})) << Shown(tmux.Screen());
   EXPECT_EQ(DataRows(tmux.Screen())[0], " 1) count = 5.");
   Enter(tmux, "Watch -");
-  EXPECT_TRUE(Poll(tmux, [&](const auto& screen) {
+  EXPECT_TRUE(tmux.WaitUntil([&](const auto& screen) {
     return Shown(screen).find("count =") == std::string::npos;
   })) << Shown(tmux.Screen());
   EXPECT_TRUE(WaitForData(tmux, output)) << Shown(tmux.Screen());

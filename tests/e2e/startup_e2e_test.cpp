@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <thread>
 
 #include "tmux_session.h"
 
@@ -154,8 +153,12 @@ TEST(StartupE2E, LayoutPromptErrorBoxAndQuit) {
   tmux.SendKeys({"Up"});  // history brings the last line back
   ASSERT_TRUE(tmux.WaitFor(">Dum 100"));
   tmux.SendKeys({"Escape"});
-  // Leave the Esc time to stand alone, so it is not read as Alt-Q.
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // Esc empties the line.  Only once it has, is the Esc taken as a key of
+  // its own, so the Q that follows cannot be read as Alt-Q.
+  ASSERT_TRUE(tmux.WaitUntil([](const std::vector<std::string>& rows) {
+    return rows.size() == 25 && rows[23].rfind('>', 0) == 0 &&
+           rows[23].find_first_not_of(' ', 1) == std::string::npos;
+  }));
   tmux.Type("Quit");
   tmux.SendKeys({"Enter"});
   EXPECT_EQ(tmux.Wait(), 0);
@@ -210,7 +213,7 @@ TEST(StartupE2E, TerminationSignalsLeaveCleanly) {
     tmux.SendKeys({"Enter"});
     tmux.Type("Echo kept");
     tmux.SendKeys({"Enter"});
-    ASSERT_TRUE(tmux.WaitFor("kept"));
+    ASSERT_TRUE(tmux.WaitForRow("kept"));  // run and recorded, not only typed
     int ignored;
     RunCaptured(std::string("kill -") + c.signal + " $(cat " + pidFile + ")", &ignored);
     EXPECT_EQ(tmux.Wait(), c.status) << c.signal;

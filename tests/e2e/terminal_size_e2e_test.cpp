@@ -33,12 +33,6 @@ std::string Trimmed(std::string row) {
   return row;
 }
 
-bool ScreenHolds(TmuxSession& tmux, const std::string& text) {
-  for (const std::string& row : tmux.Screen())
-    if (row.find(text) != std::string::npos) return true;
-  return false;
-}
-
 void Enter(TmuxSession& tmux, const std::string& line) {
   tmux.Type(line);
   tmux.SendKeys({"Enter"});
@@ -93,9 +87,11 @@ TEST(TerminalSizeE2E, TheScreenTakesTheWholeWidth) {
       const std::size_t left = ColumnOf(row, "\u2554"), right = ColumnOf(row, "\u2557");
       EXPECT_EQ(left, columns - 1 - right) << row;  // as much room on either side
     }
+    // The box closes: the Esc has been taken as a key of its own, so the Q
+    // of the Quit after it cannot be read as Alt-Q.
     tmux.SendKeys({"Escape"});
+    EXPECT_TRUE(tmux.WaitGone(" Add Watch "));
     ASSERT_TRUE(tmux.WaitFor(" line 1 of 1 "));
-    EXPECT_FALSE(ScreenHolds(tmux, " Add Watch "));
     Enter(tmux, "Quit");
     EXPECT_EQ(tmux.Wait(), 0);
   }
@@ -110,12 +106,12 @@ TEST(TerminalSizeE2E, TooSmallANoticeThenTheScreenLaidOutAgain) {
   ASSERT_TRUE(tmux.WaitFor("F1=help"));
   tmux.Resize(60, 20);
   ASSERT_TRUE(tmux.WaitFor("The terminal has 60 columns and 20 rows;"));
-  EXPECT_FALSE(ScreenHolds(tmux, "F1=help"));
+  EXPECT_FALSE(tmux.Shows("F1=help"));
   Enter(tmux, "Echo held back");
   // A second size, still too small: the typed keys came before it.
   tmux.Resize(70, 22);
   ASSERT_TRUE(tmux.WaitFor("The terminal has 70 columns and 22 rows;"));
-  EXPECT_FALSE(ScreenHolds(tmux, "held back"));
+  EXPECT_FALSE(tmux.Shows("held back"));
 
   tmux.Resize(120, 25);
   ASSERT_TRUE(tmux.WaitFor("held back"));
@@ -124,7 +120,7 @@ TEST(TerminalSizeE2E, TooSmallANoticeThenTheScreenLaidOutAgain) {
   EXPECT_EQ(Width(screen[3]), 120u);
   EXPECT_EQ(screen[24].find("F1=help F2=dump"), 0u);
   EXPECT_EQ(Trimmed(screen[23]), ">");
-  EXPECT_FALSE(ScreenHolds(tmux, "The terminal has"));
+  EXPECT_FALSE(tmux.Shows("The terminal has"));
   Enter(tmux, "Quit");
   EXPECT_EQ(tmux.Wait(), 0);
 }

@@ -6,7 +6,8 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
-#include <thread>
+
+#include "../support/wait_until.h"
 
 namespace quarx::e2e {
 namespace {
@@ -69,25 +70,55 @@ std::vector<std::string> TmuxSession::Screen() {
   return rows;
 }
 
-bool TmuxSession::WaitFor(const std::string& text, std::chrono::milliseconds limit) {
-  auto end = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < end) {
-    for (const std::string& row : Screen())
-      if (row.find(text) != std::string::npos) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
+int TmuxSession::CursorRow() {
+  std::istringstream in(Tmux("display-message -p -t " + name_ + " '#{cursor_y}'"));
+  int row = -1;
+  return in >> row ? row : -1;
+}
+
+namespace {
+// A capture-pane each time: a poll a little slower than the default.
+constexpr std::chrono::milliseconds kScreenPoll{50};
+
+bool Holds(const std::vector<std::string>& screen, const std::string& text) {
+  for (const std::string& row : screen)
+    if (row.find(text) != std::string::npos) return true;
   return false;
+}
+}  // namespace
+
+bool TmuxSession::Shows(const std::string& text) { return Holds(Screen(), text); }
+
+bool TmuxSession::WaitUntil(const ScreenTest& holds, std::chrono::milliseconds limit) {
+  return testing::WaitUntil([&] { return holds(Screen()); }, limit, kScreenPoll);
+}
+
+bool TmuxSession::WaitFor(const std::string& text, std::chrono::milliseconds limit) {
+  return WaitUntil([&](const auto& screen) { return Holds(screen, text); }, limit);
+}
+
+bool TmuxSession::WaitForRow(const std::string& text, std::chrono::milliseconds limit) {
+  return WaitUntil(
+      [&](const auto& screen) {
+        for (std::string row : screen) {
+          row.erase(row.find_last_not_of(' ') + 1);
+          if (row == text) return true;
+        }
+        return false;
+      },
+      limit);
+}
+
+bool TmuxSession::WaitGone(const std::string& text, std::chrono::milliseconds limit) {
+  return WaitUntil([&](const auto& screen) { return !Holds(screen, text); }, limit);
+}
+
+bool TmuxSession::WaitForCursorRow(int row, std::chrono::milliseconds limit) {
+  return testing::WaitUntil([&] { return CursorRow() == row; }, limit, kScreenPoll);
 }
 
 int TmuxSession::Wait(std::chrono::milliseconds limit) {
-  auto end = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < end) {
-    std::ifstream in(statusFile_);
-    int status;
-    if (in >> status) return status;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return -1;
+  return testing::WaitForStatusFile(statusFile_, limit);
 }
 
 void TmuxSession::Resize(int columns, int rows) {

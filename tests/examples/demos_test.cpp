@@ -11,10 +11,10 @@
 #include <memory>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "e2e/tmux_session.h"
+#include "support/wait_until.h"
 
 namespace quarx::e2e {
 namespace {
@@ -33,9 +33,7 @@ class DemoTest : public ::testing::Test {
   // it up; the demo's script then takes its board and folder away itself.
   // Wait for that before removing what is left, so the two never race.
   void TearDown() override {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!fs::is_empty(scratch) && std::chrono::steady_clock::now() < end)
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    quarx::testing::WaitUntil([this] { return fs::is_empty(scratch); });
     fs::remove_all(scratch);
   }
 
@@ -51,14 +49,8 @@ class DemoTest : public ::testing::Test {
   }
   // Polls until the screen satisfies the predicate (ten seconds at most:
   // the first screen waits for a compiler run).
-  template <typename Predicate>
-  static bool Until(TmuxSession& tmux, Predicate holds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < end) {
-      if (holds(tmux.Screen())) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
+  static bool Until(TmuxSession& tmux, const TmuxSession::ScreenTest& holds) {
+    return tmux.WaitUntil(holds, std::chrono::seconds(10));
   }
   // The PC field of the register window: the seventh value of its row.
   static std::string PC(const std::vector<std::string>& screen) {

@@ -15,7 +15,6 @@
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <thread>
 
 #include "e2e/tmux_session.h"
 #include "exit_paths/qxemu_process.h"
@@ -93,22 +92,13 @@ class ClosedTerminal : public ::testing::Test {
   }
   void Sync(TmuxSession& tmux, const std::string& marker) {
     Enter(tmux, "Echo " + marker);
-    ASSERT_TRUE(tmux.WaitFor(marker));
+    ASSERT_TRUE(tmux.WaitForRow(marker));
   }
 
   // The exit status the debugger left, once it has ended, or -1 if it does
   // not end within a bound far above the time it needs (a failure, not a
   // measurement: the destructor kills it).
-  int ExitStatus() {
-    const auto end = std::chrono::steady_clock::now() + 30s;
-    while (std::chrono::steady_clock::now() < end) {
-      std::ifstream in(dir / "status");
-      int status;
-      if (in >> status) return status;
-      std::this_thread::sleep_for(20ms);
-    }
-    return -1;
-  }
+  int ExitStatus() { return WaitForStatusFile(dir / "status", 30s); }
 
   std::filesystem::path dir;
 };
@@ -159,7 +149,9 @@ TEST_F(ClosedTerminal, DuringARunTheProgramLeavesWithItsFiles) {
   Sync(tmux, "before the run");
   Enter(tmux, "Go");
   ASSERT_TRUE(tmux.WaitFor("(RUNNING)"));
-  ASSERT_TRUE(tmux.WaitFor("Q"));
+  // The program's Q on a row of its own: the debugger has taken it from the
+  // line and shown it.  (Any Q would not do: the greeting's "Quarx" is one.)
+  ASSERT_TRUE(tmux.WaitForRow("Q")) << ReadFile(dir / "cap.txt");
 
   // The program never stops on its own: only the hang-up ends the wait.
   tmux.KillSession();
@@ -203,8 +195,7 @@ TEST_F(ClosedTerminal, DuringALoadTheProgramLeavesAtTheNextRecord) {
     Enter(tmux, "Load records.hex");  // in the directory the debugger started in
     ASSERT_TRUE(send(0x100, 0x3E));
     // Once the debugger has taken the first record, it is inside the Load.
-    for (int i = 0; i < 3000 && unread() != 0; ++i) std::this_thread::sleep_for(10ms);
-    ASSERT_EQ(unread(), 0);
+    ASSERT_TRUE(WaitUntil([&] { return unread() == 0; }, 30s)) << unread();
 
     tmux.KillSession();
     ASSERT_TRUE(send(0x101, 0x51));

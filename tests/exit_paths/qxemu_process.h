@@ -21,6 +21,8 @@
 #include <thread>
 #include <vector>
 
+#include "../support/wait_until.h"
+
 namespace quarx::testing {
 
 class QxemuProcess {
@@ -71,11 +73,7 @@ class QxemuProcess {
       ::execv(argv[0], argv.data());
       ::_exit(127);
     }
-    for (int i = 0; i < 500; ++i) {
-      if (std::filesystem::exists(link_)) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
+    return WaitUntil([this] { return std::filesystem::exists(link_); }, std::chrono::seconds(5));
   }
 
   // Ends the board with the signal and reaps it.  SIGKILL leaves its link
@@ -98,15 +96,21 @@ class QxemuProcess {
       return it == counts.end() ? 0 : it->second;
     }
   };
+  // Asks for the counts until one of them has reached atLeast: the board
+  // has got that far (say "runs" once it has started the program).  False
+  // when it does not within the limit.
+  bool WaitForCount(const std::string& name, long atLeast = 1,
+                    std::chrono::milliseconds limit = kWaitLimit) {
+    return WaitUntil([&] { return Take().Count(name) >= atLeast; }, limit);
+  }
   Snapshot Take() {
     std::error_code ignored;
     std::filesystem::remove(summary_, ignored);
     std::filesystem::remove(dump_, ignored);
     Signal(SIGUSR2);
     // Both are written to a temporary name and renamed: once there, whole.
-    for (int i = 0; i < 500 && !(std::filesystem::exists(summary_) && std::filesystem::exists(dump_));
-         ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    WaitUntil([this] { return std::filesystem::exists(summary_) && std::filesystem::exists(dump_); },
+              std::chrono::seconds(5));
     Snapshot s;
     s.summary = ReadSummary(summary_);
     for (const auto& [name, value] : s.summary)

@@ -65,9 +65,7 @@ class VanishedDevice : public ::testing::Test {
   Status RunBounded(const std::string& line, std::chrono::seconds limit, bool* hung) {
     std::atomic<bool> done{false};
     std::thread watchdog([&] {
-      const auto end = std::chrono::steady_clock::now() + limit;
-      while (!done && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(10ms);
-      if (!done) {
+      if (!WaitUntil([&] { return done.load(); }, limit)) {
         *hung = true;
         BreakFlag = 1;
       }
@@ -94,8 +92,9 @@ class VanishedDevice : public ::testing::Test {
 // while it runs.  A whole-memory transfer is over in milliseconds on a pty,
 // so for those the board leaves every 40th request unanswered: each such
 // request waits a second for its reply, and the board vanishes during the
-// first of those waits.  A Go of the endless loop waits for a stop that
-// never comes.
+// first of those waits, once it has dropped that reply.  A Go of the
+// endless loop waits for a stop that never comes; the board vanishes once
+// it runs the loop.
 TEST_F(VanishedDevice, EveryOperationEndsWithTheLinkErrorAndCom1Reconnects) {
   struct Case {
     std::string line;
@@ -119,8 +118,9 @@ TEST_F(VanishedDevice, EveryOperationEndsWithTheLinkErrorAndCom1Reconnects) {
 
     std::thread killer;
     if (c.during)
-      killer = std::thread([this] {
-        std::this_thread::sleep_for(300ms);
+      killer = std::thread([this, slow = c.slow] {
+        if (!board->WaitForCount(slow ? "fault.drop" : "runs"))
+          ADD_FAILURE() << "the board never got into the command";
         board->Stop(SIGKILL);
       });
     else

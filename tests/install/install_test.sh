@@ -35,23 +35,20 @@ unexpected=$(find "$prefix/bin" -mindepth 1 ! -type f -o -type f ! -perm -u+x)
 first=$(head -1 "$help" | cut -c1-10)
 "$tmux" -L "$socket" -f /dev/null new-session -d -x 80 -y 25 -c /tmp \
   "$prefix/bin/quarx COM0=0; echo quarx-ended; sleep 5"
-for _ in $(seq 50); do
-  "$tmux" -L "$socket" capture-pane -p | grep -q "F1=help" && break
-  sleep 0.1
-done
+screen() { "$tmux" -L "$socket" capture-pane -p; }
+# Polls the screen until it shows the text (true) or ten seconds have gone.
+shows() {
+  for _ in $(seq 100); do
+    screen | grep -qF "$1" && return 0
+    sleep 0.1
+  done
+  screen | grep -qF "$1"
+}
+shows "F1=help" || fail "the installed debugger did not start: $(screen)"
 "$tmux" -L "$socket" send-keys F1
-for _ in $(seq 50); do
-  "$tmux" -L "$socket" capture-pane -p | grep -qF "$first" && break
-  sleep 0.1
-done
-"$tmux" -L "$socket" capture-pane -p | grep -qF "$first" ||
-  fail "F1 did not show the installed help: $("$tmux" -L "$socket" capture-pane -p)"
+shows "$first" || fail "F1 did not show the installed help: $(screen)"
 # Quit, rather than leave the debugger to the hang-up of the cleanup.
 "$tmux" -L "$socket" send-keys -l Quit
 "$tmux" -L "$socket" send-keys Enter
-for _ in $(seq 50); do
-  "$tmux" -L "$socket" capture-pane -p | grep -q "quarx-ended" && break
-  sleep 0.1
-done
-"$tmux" -L "$socket" capture-pane -p | grep -q "quarx-ended" || fail "the installed debugger did not quit"
+shows "quarx-ended" || fail "the installed debugger did not quit"
 echo "installed ${#programs[@]} programs, their manual pages and the help file"

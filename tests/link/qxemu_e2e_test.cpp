@@ -179,8 +179,10 @@ TEST_F(Qxemu, CtrlCDuringRunAborts) {
   ASSERT_EQ(link().ReadRegisters(regs.block), err::kOk);
   ASSERT_EQ(regs.SetPC({0, 0x200}), err::kOk);
   link().hooks.InstallBreakHooks();
-  std::thread press([] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // Ctrl-C once the board runs the program: the wait for its stop has
+  // begun, or is about to and finds the press waiting for it.
+  std::thread press([this] {
+    if (!board->WaitForCount("runs")) ADD_FAILURE() << "the board never ran the program";
     kill(getpid(), SIGINT);
   });
   const Status status = link().RunTarget(regs.block);

@@ -3,11 +3,13 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <string>
 
+#include "../support/wait_until.h"
 #include "base/break_hooks.h"
 #include "target/serial_termios.h"
 
@@ -143,7 +145,11 @@ TEST(SerialTermios, FlushDropsWhatArrivedAndHangUpIsALineError) {
   TermiosSerialPort port(hooks);
   ASSERT_NE(port.SerialOpen(0, 57600).kind, kSerialFailed);
   ASSERT_EQ(write(pty.master, "abc", 3), 3);
-  usleep(20000);
+  // Flush once the bytes wait in the device's input, where it drops them.
+  ASSERT_TRUE(testing::WaitUntil([&] {
+    int waiting = 0;
+    return ioctl(pty.keep, FIONREAD, &waiting) == 0 && waiting == 3;
+  }));
   port.SerialFlushInput();
   EXPECT_EQ(port.SerialGetByte(1), kSerialTimeout);
   close(pty.master);

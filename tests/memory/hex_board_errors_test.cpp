@@ -18,7 +18,6 @@
 namespace quarx::testing {
 namespace {
 
-using namespace std::chrono_literals;
 using Bytes = std::vector<std::uint8_t>;
 
 // True while this process holds a descriptor on the file.
@@ -155,8 +154,7 @@ TEST_F(HexBoardErrors, SaveFromABoardKilledMidwayLeavesTheOldFile) {
   if (IsSkipped()) return;
 
   std::thread killer([this] {
-    for (int i = 0; i < 200 && board->Take().Count("fault.drop") == 0; ++i)
-      std::this_thread::sleep_for(50ms);
+    if (!board->WaitForCount("fault.drop")) ADD_FAILURE() << "the board answered every request";
     board->Stop(SIGKILL);
   });
   const Status status = Run("Save " + out + " 0 FFFF");

@@ -310,7 +310,14 @@ TEST_P(MonitorBoard, NmiStopsARunningProgramWhereItIs) {
   // An NMI that reaches the monitor before the program runs is ignored, so
   // it is sent until the board has sent the stop frame of one.
   std::thread stopper([&] {
-    while (board->Take().Count("stop.02") == 0) board->Signal(SIGUSR1);
+    const bool stopped = WaitUntil([&] {
+      board->Signal(SIGUSR1);
+      return board->Take().Count("stop.02") != 0;
+    });
+    if (!stopped) {
+      ADD_FAILURE() << "no NMI stopped the program";
+      BreakFlag = 1;  // so that the Go ends
+    }
   });
   Status status = Run("Go");
   stopper.join();
@@ -388,7 +395,7 @@ TEST_P(MonitorBoard, TheHostsStopHaltsAProgramRunningWithInterrupts) {
   if (!GetParam().host_stop) GTEST_SKIP() << "this image takes no stop from the host";
   ASSERT_EQ(Run("R PC " + Hex(At("spin_int"))), err::kOk);
   std::thread ctrlC([&] {
-    while (board->Take().Count("runs") == 0) std::this_thread::yield();
+    if (!board->WaitForCount("runs")) ADD_FAILURE() << "the board never ran the program";
     BreakFlag = 1;
   });
   Status status = Run("Go");
@@ -402,7 +409,7 @@ TEST_P(MonitorBoard, TheHostsStopHaltsAProgramRunningWithInterrupts) {
   EXPECT_FALSE(d().link().TargetRunning());
   // It runs on from there and stops again.
   std::thread again([&] {
-    while (board->Take().Count("runs") < 2) std::this_thread::yield();
+    if (!board->WaitForCount("runs", 2)) ADD_FAILURE() << "the board never ran the program";
     BreakFlag = 1;
   });
   status = Run("Go");

@@ -13,9 +13,10 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 #include <gtest/gtest.h>
+
+#include "../support/wait_until.h"
 
 namespace qxemu_test {
 namespace {
@@ -60,10 +61,9 @@ QxemuPeer::QxemuPeer(std::vector<std::string> args, PeerLine line) {
     execv(argv[0], argv.data());
     _exit(127);
   }
-  for (int i = 0; i < 500 && fd_ < 0; ++i) {
-    fd_ = open(link_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-    if (fd_ < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  quarx::testing::WaitUntil(
+      [&] { return (fd_ = open(link_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK)) >= 0; },
+      std::chrono::seconds(5));
   if (fd_ < 0) throw std::runtime_error("qxemu did not link " + link_);
   // The line as the debugger's serial driver sets it.
   termios t{};

@@ -10,8 +10,8 @@
 #include <chrono>
 #include <fstream>
 #include <iterator>
-#include <thread>
 
+#include "../support/wait_until.h"
 #include "qxemu_peer.h"
 
 namespace {
@@ -135,7 +135,7 @@ TEST(Startup, DumpOnSigusr2HoldsWhatTheDebuggerWrote) {
   peer.WriteMem(1, 0x8010, {0xA1});
   peer.Signal(SIGUSR2);
   std::string dump = peer.File("dump");
-  for (int i = 0; i < 200 && !Exists(dump); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(quarx::testing::WaitUntil([&] { return Exists(dump); }));
   Bytes image = FileBytes(dump);
   // The address space as the CPU sees it (PG = 0), then each page.
   ASSERT_EQ(image.size(), 0x10000u + 2 * 0x100);

@@ -137,7 +137,7 @@ class CtrlCDuringRun {
  public:
   explicit CtrlCDuringRun(QxemuProcess& board)
       : thread_([&board] {
-          while (board.Take().Count("runs") == 0) std::this_thread::yield();
+          if (!board.WaitForCount("runs")) ADD_FAILURE() << "the board never ran the program";
           BreakFlag = 1;
         }) {}
   ~CtrlCDuringRun() {
@@ -213,7 +213,7 @@ TEST_F(NoStopRequestTest, StepBytesLeftByAnAbortedRunGoBackWhenTheTargetAnswers)
   EXPECT_EQ(d().run().StepBytesLeft(), 1);
 
   board->Signal(SIGUSR1);  // the board stops (NMI) and sends its stop frame
-  while (board->Take().Count("stop.02") == 0) std::this_thread::yield();
+  ASSERT_TRUE(board->WaitForCount("stop.02"));
   EXPECT_EQ(Read(At("after_hang"), 1)[0], 0x00);
   EXPECT_EQ(d().run().StepBytesLeft(), 0);
   EXPECT_FALSE(d().link().RecoveryArmed());
@@ -236,7 +236,7 @@ TEST_F(NoStopRequestTest, TableLeftByAnAbortedGoComesOutWhenTheTargetAnswers) {
   EXPECT_TRUE(d().breakpoints().BreakpointsPlanted);
 
   board->Signal(SIGUSR1);
-  while (board->Take().Count("stop.02") == 0) std::this_thread::yield();
+  ASSERT_TRUE(board->WaitForCount("stop.02"));
   ASSERT_EQ(Run("Edit " + Hex(At("after_hang")) + " 5A"), err::kOk);
   EXPECT_FALSE(d().breakpoints().BreakpointsPlanted);
   EXPECT_EQ(Read(At("after_hang"), 1)[0], 0x5A);

@@ -9,8 +9,9 @@
 #include <fstream>
 #include <span>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "../support/wait_until.h"
 
 namespace {
 
@@ -54,13 +55,12 @@ class TmuxSession {
   // Lines the program wrote, waiting until there are at least n.
   std::vector<std::string> Lines(std::size_t n) const {
     std::vector<std::string> lines;
-    for (int tries = 0; tries < 250; ++tries) {
+    quarx::testing::WaitUntil([&] {
       lines.clear();
       std::ifstream in(file_);
       for (std::string line; std::getline(in, line);) lines.push_back(line);
-      if (lines.size() >= n) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+      return lines.size() >= n;
+    }, std::chrono::seconds(5));
     return lines;
   }
 
@@ -158,12 +158,7 @@ TEST(TerminalConsoleTest, CtrlCRaisesTheInterruptSignal) {
   ASSERT_EQ(s.Lines(1).at(0), "ready 25");
   s.Tmux("send-keys C-c");
   // The test program has no handler, so the signal ends it and the session.
-  bool ended = false;
-  for (int tries = 0; tries < 100 && !ended; ++tries) {
-    ended = !s.Tmux("has-session");
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  EXPECT_TRUE(ended);
+  EXPECT_TRUE(quarx::testing::WaitUntil([&] { return !s.Tmux("has-session"); }, std::chrono::seconds(5)));
   EXPECT_EQ(s.Lines(1).size(), 1u);  // and it never came as a key
 }
 
