@@ -1,4 +1,6 @@
 // The program: the full-screen debugger, or with --batch the batch program.
+// It stands above the layers, so that it may pick among the front ends,
+// which never use one another.
 #include "batch/batch_program.h"
 #include "tui/startup.h"
 #include "tui/terminal_console.h"
