@@ -304,6 +304,22 @@ TEST_F(BatchTest, TheSettingsFileIsTaken) {
   EXPECT_FALSE(HasLine(r.out, "never")) << Describe(r);
 }
 
+TEST_F(BatchTest, HelpAndVersionAnswerOnStandardOutput) {
+  const struct {
+    const char* option;
+    const char* says;
+  } cases[] = {
+      {"--help", "usage: quarx --batch [--keep-going]"},
+      {"--version", "Quarx: remote debugger version 2.5."},
+  };
+  for (const auto& c : cases) {
+    const ProgramResult r = Batch({c.option});
+    EXPECT_EQ(r.status, 0) << Describe(r);
+    EXPECT_EQ(r.out.rfind(c.says, 0), 0u) << Describe(r);
+    EXPECT_EQ(r.err, "") << Describe(r);
+  }
+}
+
 TEST_F(BatchTest, BadCommandLinesAreRefused) {
   const struct {
     std::vector<std::string> options;
