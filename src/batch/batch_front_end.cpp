@@ -5,6 +5,7 @@
 #include "commands/session.h"
 #include "engine/console_capture.h"
 #include "engine/nexpr.h"
+#include "engine/source_files.h"
 #include "engine/stop_reason.h"
 #include "target/link.h"
 
@@ -77,11 +78,21 @@ Status BatchFrontEnd::AskEditValues(const char*, char*, int, EditMove*) {
   return Status::Text("Edit has no dialog in batch mode: give the command its values");
 }
 
-// On a line of its own, after whatever the program wrote.
+// On a line of its own, after whatever the program wrote; with the source
+// line the PC starts, when the line table has one there.
 void BatchFrontEnd::Stopped(const StopEvent& stop) {
   out_.EndOfCommand();
   wprintf(out_, "\nStopped at %s (%s)", FormatAddress(*session_, stop.pc),
           StopReason(stop.state, stop.breakpoint).c_str());
+  const SourceFiles& sources = session_->sources();
+  int index = 0;
+  if (sources.FindLineByAddress(stop.pc, &index) != 0) return;
+  const LineRecord& line = sources.Line(index);
+  const char* file = sources.ValidFile(line.file) ? sources.FileName(line.file) : nullptr;
+  if (file == nullptr) return;
+  out_.Write(" in ");
+  out_.WritePlain(file);
+  wprintf(out_, " line %u", static_cast<unsigned>(line.line));
 }
 
 // The traffic of each exchange, a line for the request and one for the

@@ -111,7 +111,7 @@ TEST_F(BatchTest, TheExamplePassesOnABoard) {
   // The debugger's messages, the program's console output and where the
   // run stopped, a line each, in the order they came.
   const std::vector<std::string> lines = {"Inserted breakpoint #1", "summed the table",
-                                          "Stopped at 0125 (breakpoint #1)", "sum.asm passed"};
+                                          "Stopped at 0125 (breakpoint #1) in sum.asm line 28", "sum.asm passed"};
   std::size_t at = 0;
   for (const std::string& line : lines) {
     const std::size_t found = ("\n" + r.out).find("\n" + line + "\n", at);

@@ -151,7 +151,7 @@ TEST_F(DemoTest, TheBatchExamplePassesThroughTheScript) {
                                           " QUARX_BUILD=" QUARX_BUILD_DIR " " EXAMPLES_DIR "/run batch",
                                       &status);
   EXPECT_EQ(status, 0) << out;
-  EXPECT_NE(out.find("Stopped at 0125 (breakpoint #1)\nsum.asm passed\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("Stopped at 0125 (breakpoint #1) in sum.asm line 28\nsum.asm passed\n"), std::string::npos) << out;
   EXPECT_TRUE(fs::is_empty(scratch)) << "the example's scratch folder was left behind";
 }
 
