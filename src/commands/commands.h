@@ -74,6 +74,8 @@ Status CmdBreak(Session& d, const char* args);
 Status CmdGo(Session& d, const char* args);
 Status CmdNext(Session& d, const char* args);
 Status CmdStep(Session& d, const char* args);
+Status CmdReturn(Session& d, const char* args);
+Status CmdStack(Session& d, const char* args);
 Status CmdTrace(Session& d, const char* args);
 
 // Watches.
