@@ -97,7 +97,7 @@ Status RunControl::StepInstruction(FollowMode follow) {
   }
   const std::uint16_t sp = d_.regs().Word(reg::kSP);
   const bool overCall = follow == FollowOver && (std::strcmp(dis.Mnemonic(), "CALL") == 0 ||
-                                                 std::strcmp(dis.Mnemonic(), "RST") == 0);
+                                                 std::strncmp(dis.Mnemonic(), "RST", 3) == 0);
   if (Status status = RunWithRecords(count); status != err::kOk) {
     // Memory that does not take the breakpoint byte (ROM) is stepped on
     // the host instead.  An RST runs whole, as its step record after it

@@ -59,5 +59,21 @@ TEST_F(EngineOnBoard, ACommandThatWantsADialogSaysSoWithoutAScreen) {
   EXPECT_EQ(front_.asked, (std::vector<std::string>{"dialog Break", "screen View"}));
 }
 
+// The RST routine jumps back to the RST twice before it returns, so the
+// record after the RST is reached twice by deeper activations first (the
+// RST's mnemonic reads "RST\t30H": a whole-word match missed it, and Next
+// stopped at the innermost return).
+TEST_F(EngineOnBoard, NextOverARecursiveRstEndsWhenTheOuterActivationReturns) {
+  LoadAt(0x0030, {0x05, 0xC8, 0xC3, 0x05, 0x80});  // DEC B; RET Z; JP 8005h
+  // LD SP,9000h; LD B,3; RST 30H; NOP; RET
+  LoadAt(kOrigin, {0x31, 0x00, 0x90, 0x06, 0x03, 0xF7, 0x00, 0xC9});
+  ASSERT_EQ(Run("Step"), err::kOk);
+  ASSERT_EQ(Run("Step"), err::kOk);
+  ASSERT_EQ(Run("Next"), err::kOk);
+  EXPECT_EQ(session_.regs().CurrentPC.offset, kOrigin + 6);
+  EXPECT_EQ(Register("SP"), 0x9000);
+  EXPECT_EQ(Register("B"), 0);
+}
+
 }  // namespace
 }  // namespace quarx::testing
