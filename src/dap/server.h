@@ -64,6 +64,7 @@ class Server {
   void StepIn(const Request& request);
   void StepOut(const Request& request);
   void Pause(const Request& request);
+  bool RunsOn(const Request& request);
   void Move(const Request& request, Motion motion);
   // After a run or step: the requests that waited for its end, then the
   // stop.  False when the session ended meanwhile.

@@ -30,22 +30,35 @@ std::string StateName(std::uint16_t state) {
 
 }  // namespace
 
+// A run the board would not stop for goes on: nothing can start until its
+// NMI or reset button has stopped it.
+bool Server::RunsOn(const Request& request) {
+  if (!target_->session().link().TargetRunning()) return false;
+  out_.Fail(request, request.command +
+                         ": the target runs on; stop it with its NMI or reset button, then pause");
+  return true;
+}
+
 void Server::Continue(const Request& request) {
+  if (RunsOn(request)) return;
   out_.Respond(request, {{"allThreadsContinued", true}});
   Move(request, Motion::kContinue);
 }
 
 void Server::Next(const Request& request) {
+  if (RunsOn(request)) return;
   out_.Respond(request);
   Move(request, Motion::kNext);
 }
 
 void Server::StepIn(const Request& request) {
+  if (RunsOn(request)) return;
   out_.Respond(request);
   Move(request, Motion::kStepIn);
 }
 
 void Server::StepOut(const Request& request) {
+  if (RunsOn(request)) return;
   out_.Respond(request);
   Move(request, Motion::kStepOut);
 }

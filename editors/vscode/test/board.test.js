@@ -216,6 +216,7 @@ describe('the adapter on qxemu', function () {
     const pid = (await processEvent).body.systemProcessId;
     await client.continueRequest({ threadId: 1 });
     await assert.rejects(client.pauseRequest({ threadId: 1 }), /does not take a stop from the host; stop it with its NMI or reset button/);
+    await assert.rejects(client.nextRequest({ threadId: 1 }), /next: the target runs on/);
     process.kill(pid, 'SIGUSR1');  // the board's NMI button
     const stopped = client.waitForEvent('stopped');
     await client.pauseRequest({ threadId: 1 });
