@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "commands/session.h"
+#include "dap/breakpoint_request_options.h"
 #include "dap/source_paths.h"
 #include "engine/breakpoints.h"
 #include "engine/nexpr.h"
@@ -54,6 +55,18 @@ BreakpointBook::Entry BreakpointBook::NewEntry(const char* reason) {
   return entry;
 }
 
+void BreakpointBook::TakeOptions(Entry& entry, const Json& wanted) {
+  Outcome<BreakpointOptions> options = RequestedOptions(wanted);
+  if (options) {
+    entry.options = *options;
+    return;
+  }
+  if (!entry.address) return;  // unverified already, for its place
+  entry.address.reset();
+  entry.shown["verified"] = false;
+  entry.shown["message"] = options.error();
+}
+
 Json BreakpointBook::Shown(const std::vector<Entry>& entries) const {
   Json list = Json::array();
   for (const Entry& e : entries) list.push_back(e.shown);
@@ -93,6 +106,7 @@ Json BreakpointBook::SetLines(const std::string& path, const Json& requested) {
         entry.shown["message"] = "Line " + std::to_string(line) + " has no code, nor any line after it";
       }
     }
+    TakeOptions(entry, wanted);
     entries.push_back(std::move(entry));
   }
   return Shown(entries);
@@ -115,6 +129,7 @@ Json BreakpointBook::SetFunctions(const Json& requested) {
       entry.shown["verified"] = true;
       entry.shown["instructionReference"] = MemoryReference(address);
     }
+    TakeOptions(entry, wanted);
     functions_.push_back(std::move(entry));
   }
   return Shown(functions_);
@@ -134,6 +149,7 @@ Json BreakpointBook::SetInstructions(const Json& requested) {
       entry.shown["verified"] = true;
       entry.shown["instructionReference"] = MemoryReference(at.address);
     }
+    TakeOptions(entry, wanted);
     instructions_.push_back(std::move(entry));
   }
   return Shown(instructions_);
@@ -175,6 +191,7 @@ std::vector<Json> BreakpointBook::Apply() {
     else
       refused_[key] = ErrorMessage(status);
   }
+  ApplyOptions(addresses);
   std::vector<Json> changed;
   for (Entry* e : AllEntries()) {
     if (!e->address) continue;
@@ -185,6 +202,26 @@ std::vector<Json> BreakpointBook::Apply() {
     changed.push_back(e->shown);
   }
   return changed;
+}
+
+// Options that stay as they were keep their count of hits: the client
+// sends a file's whole list again when any one of them changes.
+void BreakpointBook::ApplyOptions(const std::map<std::uint32_t, TargetAddress>& addresses) {
+  Breakpoints& table = session_.breakpoints();
+  const std::vector<Entry*> all = AllEntries();
+  for (const auto& [key, address] : addresses) {
+    if (!inserted_.count(key)) continue;
+    const Result<int> index = table.FindBreakpoint(address);
+    if (!index) continue;
+    BreakpointOptions options;
+    for (const Entry* e : all)
+      if (e->address && Key(*e->address) == key && e->options.Any()) {
+        options = e->options;
+        break;
+      }
+    Breakpoints::Extras& extras = table.ExtrasOf(table.BreakpointTable[*index].number);
+    if (!(extras.options == options)) extras = {options, HitCounter{}};
+  }
 }
 
 std::optional<BreakpointBook::Hit> BreakpointBook::HitAt(TargetAddress address) const {

@@ -2,7 +2,10 @@
 // instruction address) and the addresses they resolve to.  The client sets
 // each kind as a whole list; the book keeps the engine's breakpoint table
 // holding the addresses of all of them, and only those it put there itself,
-// so breakpoints set with B in the Debug Console stay as they are.
+// so breakpoints set with B in the Debug Console stay as they are.  A
+// breakpoint's condition, hit count and log text go to the table's entry;
+// where several of the client's share an address, the first that has any
+// gives them.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +16,7 @@
 #include <vector>
 
 #include "base/target_address.h"
+#include "engine/breakpoint_options.h"
 #include "dap/messages.h"
 
 namespace quarx {
@@ -54,10 +58,15 @@ class BreakpointBook {
     int id = 0;
     std::optional<TargetAddress> address;
     const char* reason = "breakpoint";
+    BreakpointOptions options;
     Json shown;  // the protocol's Breakpoint as last reported
   };
   static std::uint32_t Key(TargetAddress a) { return static_cast<std::uint32_t>(a.page) << 16 | a.offset; }
   Entry NewEntry(const char* reason);
+  // The options the client asked for; ones that cannot be taken leave the
+  // breakpoint unverified, with no address.
+  static void TakeOptions(Entry& entry, const Json& wanted);
+  void ApplyOptions(const std::map<std::uint32_t, TargetAddress>& addresses);
   Json Shown(const std::vector<Entry>& entries) const;
   std::vector<Entry*> AllEntries();
 

@@ -22,7 +22,8 @@ describe('the adapter before a target', function () {
     for (const capability of ['supportsConfigurationDoneRequest', 'supportsFunctionBreakpoints',
       'supportsInstructionBreakpoints', 'supportsSetVariable', 'supportsEvaluateForHovers',
       'supportsReadMemoryRequest', 'supportsWriteMemoryRequest', 'supportsDisassembleRequest',
-      'supportsLoadedSourcesRequest', 'supportsSteppingGranularity', 'supportsTerminateRequest'])
+      'supportsLoadedSourcesRequest', 'supportsSteppingGranularity', 'supportsTerminateRequest',
+      'supportsConditionalBreakpoints', 'supportsHitConditionalBreakpoints', 'supportsLogPoints'])
       assert.strictEqual(response.body[capability], true, capability);
     await assert.rejects(client.initializeRequest(), /initialize: the session is already initialized/);
   });
