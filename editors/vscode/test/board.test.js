@@ -284,6 +284,91 @@ describe('the adapter on qxemu', function () {
     assert.strictEqual((await client.threadsRequest()).body.threads.length, 1);
   });
 
+  // The demo's pass number, in count.
+  async function passNow() {
+    const data = await client.send('readMemory', { memoryReference: 'count', count: 1 });
+    return Buffer.from(data.body.data, 'base64')[0];
+  }
+
+  // Continues to the next stop, which must be at the line with the reason.
+  function continueTo(reason, hello, text) {
+    return Promise.all([client.continueRequest({ threadId: 1 }),
+      client.assertStoppedLocation(reason, { path: hello, line: lineOf(hello, text) })]);
+  }
+
+  it('stops at a conditional breakpoint on the pass where its condition holds, and no other', async () => {
+    const hello = await enterAsm();
+    const set = await client.setBreakpointsRequest({ source: { path: hello }, breakpoints: [
+      { line: lineOf(hello, 'ld      hl, hello'), condition: '[count] = 3' }, { line: lineOf(hello, 'done:') }] });
+    assert.deepStrictEqual(set.body.breakpoints.map((b) => b.verified), [true, true]);
+    await continueTo('breakpoint', hello, 'ld      hl, hello');
+    assert.strictEqual(await passNow(), 3);
+    await continueTo('breakpoint', hello, 'done:');
+    assert.strictEqual(await passNow(), 5);
+  });
+
+  it('counts the hits of a hit condition in decimal', async () => {
+    const hello = await enterAsm();
+    await client.setBreakpointsRequest({ source: { path: hello }, breakpoints: [{ line: lineOf(hello, 'done:') }] });
+    // puts loops at its label once a character, ten times a pass ("Hello "
+    // and CR LF, each with its NUL): the 25th hit is in the third pass, the
+    // 37th (25 read as hex) in the fourth.
+    const fn = await client.send('setFunctionBreakpoints', { breakpoints: [{ name: 'puts', hitCondition: '25' }] });
+    assert.strictEqual(fn.body.breakpoints[0].verified, true);
+    await continueTo('function breakpoint', hello, 'puts:   ld');
+    assert.strictEqual(await passNow(), 3);
+    // And on every hit after it.
+    await continueTo('function breakpoint', hello, 'puts:   ld');
+    assert.strictEqual(await passNow(), 3);
+    await client.send('setFunctionBreakpoints', { breakpoints: [] });
+    await continueTo('breakpoint', hello, 'done:');
+  });
+
+  it('stops on every n-th pass with a hit condition %n', async () => {
+    const hello = await enterAsm();
+    await client.setBreakpointsRequest({ source: { path: hello }, breakpoints: [
+      { line: lineOf(hello, 'ld      hl, hello'), hitCondition: '%2' }, { line: lineOf(hello, 'done:') }] });
+    for (const pass of [2, 4]) {
+      await continueTo('breakpoint', hello, 'ld      hl, hello');
+      assert.strictEqual(await passNow(), pass);
+    }
+    await continueTo('breakpoint', hello, 'done:');
+  });
+
+  it('prints a logpoint\'s line with its values on each pass and never stops there', async () => {
+    const hello = await enterAsm();
+    const lines = [];
+    const take = (event) => {
+      if (event.body.category === 'console') lines.push(...event.body.output.split('\n').filter((l) => l.startsWith('pass')));
+    };
+    client.on('output', take);
+    await client.setBreakpointsRequest({ source: { path: hello }, breakpoints: [
+      { line: lineOf(hello, 'ld      hl, hello'), logMessage: 'pass {[count]:u} "of" {{5}}' }, { line: lineOf(hello, 'done:') }] });
+    await continueTo('breakpoint', hello, 'done:');
+    client.removeListener('output', take);
+    assert.deepStrictEqual(lines, [1, 2, 3, 4, 5].map((n) => `pass ${n}. "of" {5}`));
+  });
+
+  it('reports a breakpoint whose condition, hit count or log text is wrong unverified, with the reason', async () => {
+    const hello = await enterAsm();
+    const line = lineOf(hello, 'ld      hl, hello');
+    const set = await client.setBreakpointsRequest({ source: { path: hello }, breakpoints: [
+      { line, condition: '[count] = = 3' }, { line, hitCondition: '0x10' }, { line, logMessage: 'pass {[count]' },
+      { line: lineOf(hello, 'done:') }] });
+    const [condition, count, log, done] = set.body.breakpoints;
+    assert.strictEqual(condition.verified, false);
+    assert.match(condition.message, /^Condition: /);
+    assert.strictEqual(count.verified, false);
+    assert.match(count.message, /bad hit count '0x10'/);
+    assert.strictEqual(log.verified, false);
+    assert.match(log.message, /^Log message: /);
+    assert.strictEqual(done.verified, true);
+    // None of them is in the way.
+    await continueTo('breakpoint', hello, 'done:');
+    const ins = await client.send('setInstructionBreakpoints', { breakpoints: [{ instructionReference: '0x0100', condition: 'A <' }] });
+    assert.strictEqual(ins.body.breakpoints[0].verified, false);
+  });
+
   it('ends qxemu on disconnect', async () => {
     const processEvent = client.waitForEvent('process');
     await enterAsm();
