@@ -349,6 +349,18 @@ describe('the adapter on qxemu', function () {
     assert.deepStrictEqual(lines, [1, 2, 3, 4, 5].map((n) => `pass ${n}. "of" {5}`));
   });
 
+  it('sends a logpoint\'s line while the run goes on', async () => {
+    const hello = await loopAtDone();
+    const last = new Promise((resolve) => client.on('output', (event) => {
+      if (event.body.category === 'console' && event.body.output.includes('last pass')) resolve();
+    }));
+    await client.setBreakpointsRequest({ source: { path: hello }, breakpoints: [
+      { line: lineOf(hello, 'ld      hl, newline'), logMessage: 'last pass', condition: '[count] = 5' }] });
+    // It logs once; the program then loops at done until the session ends.
+    await client.continueRequest({ threadId: 1 });
+    await last;
+  });
+
   it('reports a breakpoint whose condition, hit count or log text is wrong unverified, with the reason', async () => {
     const hello = await enterAsm();
     const line = lineOf(hello, 'ld      hl, hello');
