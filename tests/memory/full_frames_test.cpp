@@ -10,6 +10,7 @@
 
 #include "engine/hex_records.h"
 #include "memory_fixture.h"
+#include "engine/registers.h"
 
 namespace quarx::testing {
 namespace {
@@ -66,9 +67,10 @@ TEST_F(FullFrames, LoadSaveAndDumpOfAllMemoryGoInFullFrames) {
   }
   EXPECT_EQ(ReadFile(Path("out.hex")), expected + kIntelEndRecord);
 
+  // Two frames to the top of memory, then two from 0000 on.
+  d().link().ForgetMemory();
   before = Requests("READ_MEM");
   ASSERT_EQ(Run("Dump FF00 200"), err::kOk);
-  // Two frames to the top of memory, then two from 0000 on.
   EXPECT_EQ(Requests("READ_MEM") - before, 2 + 2);
   char last[80];
   std::snprintf(last, sizeof last, "00F0  %02X ", image[0xF0]);
@@ -95,6 +97,41 @@ TEST_F(FullFrames, ARefusedFrameIsWrittenRecordByRecordUpToTheRefusedOne) {
   EXPECT_EQ(Read(0x1FC0, 0x40), Bytes(bytes.begin(), bytes.begin() + 0x40));
   EXPECT_EQ(Read(0x2000, 0x40), Bytes(0x40, 0xEE));
   EXPECT_EQ(Read(0x1000, 4), Bytes(4, 0));  // the record after it
+}
+
+// What was read while the target is stopped is read once: a write drops
+// its range, a run drops everything, and ports are always asked.
+TEST_F(FullFrames, MemoryIsReadOnceUntilAWriteOrARun) {
+  OpenBoard({"--buffer", "128"});
+  if (IsSkipped()) return;
+  Write(0x0100, {0x00, 0x00, 0x76});  // NOP; NOP; HALT
+  ASSERT_EQ(d().regs().SetPC({0, 0x0100}), err::kOk);
+  Write(0x8000, Random(0x80));
+  const auto reads = [&](const std::string& command) {
+    const long before = Requests("READ_MEM");
+    EXPECT_EQ(Run(command), err::kOk) << command;
+    return Requests("READ_MEM") - before;
+  };
+  EXPECT_EQ(reads("Dump 8000 80"), 1);
+  const std::vector<std::string> shown = DataLines(8);
+  EXPECT_EQ(reads("Dump 8000 80"), 0);
+  EXPECT_EQ(DataLines(8), shown);
+
+  EXPECT_EQ(reads("Fill 8020 10 AA"), 0);
+  EXPECT_EQ(reads("Dump 8020 10"), 1);
+  EXPECT_EQ(DataLines(1)[0].substr(0, 12), "8020  AA AA ");
+  EXPECT_EQ(reads("Edit 8040 55"), 0);  // the byte it shows is known
+  EXPECT_EQ(reads("Dump 8040 10"), 1);
+  EXPECT_EQ(DataLines(1)[0].substr(0, 9), "8040  55 ");
+  EXPECT_EQ(reads("Dump 8000 80"), 0);
+
+  EXPECT_EQ(Run("Step"), err::kOk);  // the NOP at 0100
+  EXPECT_EQ(reads("Dump 8000 80"), 1);
+
+  const long before = Requests("PORT_IN");
+  ASSERT_EQ(Run("In 10"), err::kOk);
+  ASSERT_EQ(Run("In 10"), err::kOk);
+  EXPECT_EQ(Requests("PORT_IN") - before, 2);
 }
 
 }  // namespace

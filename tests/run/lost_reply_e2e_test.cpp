@@ -106,7 +106,7 @@ TEST_F(LostBreakpointReply, MemoryIsAsItWasAfterEveryCommand) {
       {none, one, {"--fault-drop", "5"}, "Step", 8},
       {none, one, {"--fault-corrupt", "6"}, "Go", 20},
       {none, one, {"--fault-corrupt", "7"}, "Go", 20},
-      {none, one, {"--fault-corrupt", "5"}, "B 010E", 20},
+      {none, one, {"--fault-corrupt", "7"}, "B 010E", 20},
       {frame28, nine, {"--fault-corrupt", "5"}, "Go", 20},
       {frame28, nine, {"--fault-corrupt", "3", "--fault-drop", "8"}, "Go", 10},
   };
@@ -161,7 +161,7 @@ TEST_F(LostBreakpointReply, AGoThatRanShowsWhereItStoppedEvenWhenItFails) {
 // exchange after it is lost: the records must keep the bytes to put back,
 // so that taking out again (as often as it takes) leaves memory as it was.  The board's faults
 // come at fixed exchange numbers: exchange 77 is garbled and 78 dropped,
-// and the test reads memory until the next request is exchange 76.
+// and the test reads the registers until the next request is exchange 76.
 TEST_F(LostBreakpointReply, ATakingOutThatFailsCanBeDoneAgain) {
   Open({"--buffer", "28"}, {}, {"--fault-corrupt", "7", "--fault-drop", "13"});
   if (HasFatalFailure()) return;
@@ -174,8 +174,9 @@ TEST_F(LostBreakpointReply, ATakingOutThatFailsCanBeDoneAgain) {
     return ExchangeAllOrNothing(*debugger, 9, records.data());
   };
   for (int tries = 0; plant() != err::kOk; ++tries) ASSERT_LT(tries, 10);
-  for (std::uint8_t byte = 0; board->Take().Count("exchanges") < 75;)
-    ASSERT_EQ(debugger->link().ReadTargetMemory(&byte, 1, {0, 0x100}), err::kOk);
+  // Registers, since memory once read comes from the link's cache.
+  for (RegisterBlock block{}; board->Take().Count("exchanges") < 75;)
+    ASSERT_EQ(debugger->link().ReadRegisters(block), err::kOk);
   ASSERT_EQ(board->Take().Count("exchanges"), 75);
 
   EXPECT_EQ(ExchangeAllOrNothing(*debugger, 9, records.data()), err::kBadResponse);

@@ -106,6 +106,7 @@ TEST_F(DisassemblyTest, ReturnTargetsComeFromTheTargetStack) {
   EXPECT_EQ(dis.BranchTarget(), std::nullopt);
   ASSERT_EQ(dis.DisassembleInstruction({0, 0x0200}, FollowOver), err::kOk);
   EXPECT_EQ(dis.BranchTarget(), 0x1234);
+  d().link().ForgetMemory();  // both reads reach the board again
   board->failReadsAt = board->reads + 1;  // the instruction read works, the stack read fails
   EXPECT_EQ(dis.DisassembleInstruction({0, 0x0200}, FollowInto), err::kNoResponse);
   EXPECT_STREQ(dis.Mnemonic(), "RET");
