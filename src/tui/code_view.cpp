@@ -3,6 +3,7 @@
 // in address order, so a page may pass through several files), and the
 // refresh after a stop that redraws only the old and new PC rows when both
 // are on screen.
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -15,10 +16,26 @@
 #include "engine/disassembler.h"
 #include "tui/disassembly_row.h"
 #include "engine/registers.h"
+#include "target/frame_reader.h"
+#include "target/link.h"
 
 namespace quarx {
 
 namespace {
+
+// Brings the bytes that rows of instructions from an address can cover
+// into the link's memory cache in one frame, so the rows decode without
+// an exchange each.  A failed read changes nothing: each row then reads
+// for itself and shows what it gets.
+void ReadAhead(Debugger& d, TargetAddress from, int rows) {
+  Link& link = d.link();
+  if (!link.IsOpen() || rows <= 0) return;
+  const unsigned want = std::min({static_cast<unsigned>(rows * MaxInstructionBytes),
+                                  static_cast<unsigned>(std::max(1, link.BufferSize)),
+                                  FrameSpan(link, from.offset)});
+  std::vector<std::uint8_t> bytes(want);
+  (void)link.ReadTargetMemory(bytes.data(), want, from);
+}
 bool Shows(Debugger& d, TargetAddress row, TargetAddress address) {
   return !(row == kNoAddress) && SameAddress(d, row, address) == 0;
 }
@@ -74,6 +91,7 @@ void Viewer::ShowCodeAt(TargetAddress& address, int startRow) {
   const bool sourceOnly = ViewMode == kViewSource;
   PageLines shown;
   TargetAddress a = address;
+  if (!sourceOnly) ReadAhead(d_, a, height - startRow);
   for (int row = startRow; row < height; ++row) {
     int index = -1;
     const bool lineStart = ViewMode != kViewInstructions && sources.FindLineByAddress(a, &index) == 0;
