@@ -3,7 +3,6 @@
 // in address order, so a page may pass through several files), and the
 // refresh after a stop that redraws only the old and new PC rows when both
 // are on screen.
-#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -16,26 +15,12 @@
 #include "engine/disassembler.h"
 #include "tui/disassembly_row.h"
 #include "engine/registers.h"
-#include "target/frame_reader.h"
-#include "target/link.h"
+#include "tui/read_ahead.h"
 
 namespace quarx {
 
 namespace {
 
-// Brings the bytes that rows of instructions from an address can cover
-// into the link's memory cache in one frame, so the rows decode without
-// an exchange each.  A failed read changes nothing: each row then reads
-// for itself and shows what it gets.
-void ReadAhead(Debugger& d, TargetAddress from, int rows) {
-  Link& link = d.link();
-  if (!link.IsOpen() || rows <= 0) return;
-  const unsigned want = std::min({static_cast<unsigned>(rows * MaxInstructionBytes),
-                                  static_cast<unsigned>(std::max(1, link.BufferSize)),
-                                  FrameSpan(link, from.offset)});
-  std::vector<std::uint8_t> bytes(want);
-  (void)link.ReadTargetMemory(bytes.data(), want, from);
-}
 bool Shows(Debugger& d, TargetAddress row, TargetAddress address) {
   return !(row == kNoAddress) && SameAddress(d, row, address) == 0;
 }
