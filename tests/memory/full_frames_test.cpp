@@ -128,6 +128,10 @@ TEST_F(FullFrames, MemoryIsReadOnceUntilAWriteOrARun) {
   EXPECT_EQ(Run("Step"), err::kOk);  // the NOP at 0100
   EXPECT_EQ(reads("Dump 8000 80"), 1);
 
+  // A page of the Disassemble command: one frame, however many rows.
+  d().link().ForgetMemory();
+  EXPECT_EQ(reads("Disassemble 8000"), 1);
+
   const long before = Requests("PORT_IN");
   ASSERT_EQ(Run("In 10"), err::kOk);
   ASSERT_EQ(Run("In 10"), err::kOk);
