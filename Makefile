@@ -9,7 +9,7 @@ CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
 CTEST = cd $(BUILD) && ctest --output-on-failure --timeout 300 -j $(TEST_JOBS)
 
-.PHONY: all setup configure run demo demo-c test check install deb clean
+.PHONY: all setup configure run demo demo-c test check install deb vsix clean
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -47,6 +47,12 @@ deb: all
 	rm -f $(BUILD)/quarx_*.deb quarx_*.deb
 	cd $(BUILD) && cpack -G DEB
 	mv -f $(BUILD)/quarx_*.deb .
+
+# The VS Code extension, $(BUILD)/quarx-debug-VERSION.vsix.
+vsix: setup
+	@mkdir -p $(BUILD)
+	cd editors/vscode && node node_modules/@vscode/vsce/vsce package --skip-license \
+	  --allow-missing-repository --out $(abspath $(BUILD))/
 
 clean:
 	rm -rf $(BUILD)

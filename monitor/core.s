@@ -196,7 +196,14 @@ save_back:                              ; with ws_back already set (a trap)
         .if     Z180
         call    z180_stop               ; PG from the MMU
         .endif
-        ld      a, 0xfa                 ; the stop frame: the register block
+; What came while the program ran and was left in the chip was meant for
+; the program (keys, or a stop request this image does not take): the
+; request after the stop frame must not start behind it.
+5:      call    ser_poll
+        jr      z, 6f
+        call    ser_rx
+        jr      5b
+6:      ld      a, 0xfa                 ; the stop frame: the register block
         ld      hl, ws_block
         ld      b, 28
         call    send_frame

@@ -21,6 +21,11 @@ static_assert(std::atomic<int>::is_always_lock_free, "the signal handlers store 
 // What the engine asks between blocks of long work.  A front end may look
 // for more than the flags (the full-screen program looks for a terminal
 // that hung up).
+// Installs handlers for SIGTERM and SIGHUP that set TerminateFlag and
+// BreakFlag.  They do not restart interrupted waits, so a blocked poll()
+// returns at once.
+void InstallTerminationHandlers();
+
 class Cancellation {
  public:
   virtual ~Cancellation() = default;

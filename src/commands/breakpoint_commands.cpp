@@ -2,6 +2,7 @@
 #include "commands/arguments.h"
 #include "commands/commands.h"
 #include "commands/session.h"
+#include "engine/breakpoint_hits.h"
 #include "engine/breakpoints.h"
 #include "engine/nexpr.h"
 
@@ -31,7 +32,9 @@ Status CmdBreak(Session& d, const char* args) {
   if (*cursor == '-') return RemoveBreakpoint(d, cursor + 1);
   TargetAddress address;
   if (Status status = EvalAddress(d, cursor, address); status != err::kOk) return status;
-  return d.breakpoints().Insert(address);
+  SkipBlanks(cursor);
+  if (AtLineEnd(cursor)) return d.breakpoints().Insert(address);
+  return SetBreakpointOptions(d, address, cursor);
 }
 
 }  // namespace quarx

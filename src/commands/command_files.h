@@ -38,6 +38,9 @@ class CommandFiles {
   // or longer than a typed line for a command that takes no long line.
   // Empty when it may.
   std::string LongLineProblem(const char* line) const;
+  // Where the line ReadLine last gave stood: the file's name and its line.
+  const std::string& LastFileName() const { return lastFileName_; }
+  int LastLineNumber() const { return lastLineNumber_; }
 
   void CloseAll();
 

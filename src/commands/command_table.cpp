@@ -2,8 +2,8 @@
 // alphabetical order.  The commands that act on the screen have no handler
 // here: the front end runs them (ScreenCommand).  Keywords are matched whole, ignoring case.  The
 // commands whose arguments may be long (names of files and symbols, file
-// masks, comments and texts) take command-file lines of any length the
-// command buffer holds.
+// masks, comments and texts, the bytes Expect compares) take command-file
+// lines of any length the command buffer holds.
 #include "commands/commands.h"
 
 namespace quarx {
@@ -12,8 +12,8 @@ const CommandEntry MainCommands[] = {
     {"ASCII", nullptr, false, ScreenCommand::kAscii},
     {"AutoGen", CmdAutoGenerate},
     {"AutoGenerate", CmdAutoGenerate},
-    {"B", CmdBreak},
-    {"Break", CmdBreak},
+    {"B", CmdBreak, kTakesLongLine},
+    {"Break", CmdBreak, kTakesLongLine},
     {"CAP", CmdCapture, kTakesLongLine},
     {"Capture", CmdCapture, kTakesLongLine},
     {"CaptureSpec", CmdCaptureSpec, kTakesLongLine},
@@ -39,6 +39,7 @@ const CommandEntry MainCommands[] = {
     {"E", CmdEdit},
     {"Echo", CmdEcho, kTakesLongLine},
     {"Edit", CmdEdit},
+    {"Expect", CmdExpect, kTakesLongLine},
     {"F", nullptr, false, ScreenCommand::kFind},
     {"FILE", CmdFile, kTakesLongLine},
     {"Fill", CmdFill},
@@ -85,12 +86,15 @@ const CommandEntry MainCommands[] = {
     {"Reg", CmdRegister},
     {"Register", CmdRegister},
     {"Rem", CmdRem, kTakesLongLine},
+    {"RET", CmdReturn},
+    {"Return", CmdReturn},
     {"S", nullptr, false, ScreenCommand::kSource},
     {"Save", CmdSave, kTakesLongLine},
     {"SET", CmdDefine, kTakesLongLine},
     {"Show", CmdShow},
     {"Source", nullptr, false, ScreenCommand::kSource},
     {"ST", CmdStep},
+    {"Stack", CmdStack},
     {"Step", CmdStep},
     {"Stop", CmdStop},
     {"SYM", CmdSymbol},

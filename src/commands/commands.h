@@ -66,11 +66,16 @@ Status CmdIn(Session& d, const char* args);
 Status CmdOut(Session& d, const char* args);
 Status CmdRegister(Session& d, const char* args);
 
+// Checks of the target's state by a command file.
+Status CmdExpect(Session& d, const char* args);
+
 // Breakpoints, running and stepping, the execution trace.
 Status CmdBreak(Session& d, const char* args);
 Status CmdGo(Session& d, const char* args);
 Status CmdNext(Session& d, const char* args);
 Status CmdStep(Session& d, const char* args);
+Status CmdReturn(Session& d, const char* args);
+Status CmdStack(Session& d, const char* args);
 Status CmdTrace(Session& d, const char* args);
 
 // Watches.

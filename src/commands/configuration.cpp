@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <climits>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 
 #include "commands/command_files.h"
@@ -85,6 +87,34 @@ bool ReadConfiguration(Session& d, const std::string& programDirectory, std::FIL
     ok = RunConfigurationLine(d, line, path, out);
   }
   return ok;
+}
+
+std::string ExecutableDirectory(const char* argv0) {
+  char path[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  std::string exe = n > 0 ? std::string(path, static_cast<std::size_t>(n)) : argv0;
+  std::size_t slash = exe.rfind('/');
+  return slash == std::string::npos ? "." : exe.substr(0, slash);
+}
+
+// Matches one option by the rules of scanf's %i conversions; the whole
+// pattern must match, text after the last number is ignored.
+bool TakeSetting(Settings& s, const std::string& option) {
+  int port = 0, baud = 0, value = 0;
+  if (std::sscanf(option.c_str(), "COM%i=%i", &port, &baud) == 2) {
+    s.CommPort = port;
+    s.BaudRate = static_cast<unsigned>(baud);
+    return true;
+  }
+  if (std::sscanf(option.c_str(), "SHOW=%i", &value) == 1) {
+    s.ShowComm = value;
+    return true;
+  }
+  if (std::sscanf(option.c_str(), "LINES=%i", &value) == 1) {
+    s.ScreenLines = value;
+    return true;
+  }
+  return false;
 }
 
 }  // namespace quarx

@@ -1,6 +1,6 @@
 // The memory commands (Dump, Edit, Fill, Copy, Checksum) and the hex file
 // commands (Load, Save, LoadSpec): the state they keep between commands.
-// The handlers are declared in core/commands.h with the command table.
+// The handlers are declared in commands/commands.h with the command table.
 #pragma once
 
 #include <cstddef>

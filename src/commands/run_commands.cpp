@@ -1,4 +1,4 @@
-// Go, Step and Next.  Next walks whole source lines when the front end
+// Go, Step, Next and Return.  Next walks whole source lines when the front end
 // says so (the full-screen program does while its viewer shows source).
 #include "commands/commands.h"
 #include "commands/session.h"
@@ -15,5 +15,7 @@ Status CmdNext(Session& d, const char*) {
       d.front().StepsBySourceLine() ? StepUnit::kSourceLine : StepUnit::kInstruction;
   return d.run().StepRepeat(FollowOver, unit);
 }
+
+Status CmdReturn(Session& d, const char*) { return d.run().StepOutOfRoutine(); }
 
 }  // namespace quarx

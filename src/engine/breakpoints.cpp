@@ -176,6 +176,7 @@ Status Breakpoints::Insert(TargetAddress address) {
   int number = 1;
   while (FindBreakpointNumber(number)) ++number;
   record.number = number;
+  extras_[number] = Extras{};
   ++BreakpointCount;
   wprintf(d_.out(), "\nInserted breakpoint #%u", static_cast<unsigned>(number));
   d_.observer().BreakpointChanged(address);
@@ -205,7 +206,8 @@ Status Breakpoints::RemoveAll() {
 void Breakpoints::WriteBreakpointCommands(std::FILE* file) {
   if (file == nullptr) return;
   for (int i = 0; i < BreakpointCount; ++i)
-    std::fprintf(file, "B %s\n", FormatAddress(d_, BreakpointTable[i].address));
+    std::fprintf(file, "B %s%s\n", FormatAddress(d_, BreakpointTable[i].address),
+                 WriteBreakpointOptions(extras_[BreakpointTable[i].number].options).c_str());
 }
 
 void WriteBreakpointCommands(Engine& d, std::FILE* file) {

@@ -9,6 +9,7 @@
 
 #include "base/result.h"
 #include "base/status.h"
+#include "engine/breakpoint_options.h"
 #include "target/breakpoint_record.h"
 #include "base/target_address.h"
 
@@ -51,12 +52,23 @@ class Breakpoints {
   bool BreakpointsPlanted = false;
   std::array<BreakpointRecord, kMaxBreakpoints> BreakpointTable{};
 
+  // What a breakpoint carries besides its address (condition, count, log
+  // text) and its hits so far, by breakpoint number.  A number given to a
+  // new breakpoint starts with none.
+  struct Extras {
+    BreakpointOptions options;
+    HitCounter counter;
+  };
+  Extras& ExtrasOf(int number) { return extras_[number]; }
+  const Extras& ExtrasOf(int number) const { return extras_[number]; }
+
  private:
   // A failed run can leave the table planted; changing the table then
   // first puts the target's bytes back, so none is lost.
   Status Unplant();
 
   Engine& d_;
+  std::array<Extras, kMaxBreakpoints + 1> extras_{};
 };
 
 void WriteBreakpointCommands(Engine& d, std::FILE* file);

@@ -125,7 +125,9 @@ Status ReadTerm(Engine& d, const char*& cursor, TargetAddress& term) {
   return err::kOk;
 }
 
-Status Combine(char op, std::uint16_t left, std::uint16_t right, std::uint16_t& result) {
+}  // namespace
+
+Status ApplyOperator(char op, std::uint16_t left, std::uint16_t right, std::uint16_t& result) {
   switch (op) {
     case '+': result = static_cast<std::uint16_t>(left + right); break;
     case '-': result = static_cast<std::uint16_t>(left - right); break;
@@ -141,8 +143,6 @@ Status Combine(char op, std::uint16_t left, std::uint16_t right, std::uint16_t& 
   return err::kOk;
 }
 
-}  // namespace
-
 Status EvalExpression(Engine& d, const char*& cursor, TargetAddress& result) {
   TargetAddress first;
   if (Status status = ReadTerm(d, cursor, first); status != err::kOk) return status;
@@ -153,7 +153,7 @@ Status EvalExpression(Engine& d, const char*& cursor, TargetAddress& result) {
       ++cursor;
       TargetAddress term;
       if (Status status = ReadTerm(d, cursor, term); status != err::kOk) return status;
-      if (Status status = Combine(c, value, term.offset, value); status != err::kOk)
+      if (Status status = ApplyOperator(c, value, term.offset, value); status != err::kOk)
         return status;
     } else if (c == ' ' || c == '\t' || c == ',') {
       ++cursor;

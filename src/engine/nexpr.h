@@ -57,6 +57,14 @@ Status EvalExpression(Engine& d, const char*& cursor, TargetAddress& result);
 // form of every ordinary address argument.
 Status EvalAddress(Engine& d, const char*& cursor, TargetAddress& result);
 
+// One step of an expression: left op right in unsigned 16-bit arithmetic,
+// op being one of + - * / & |.  Division by 0 is "Illegal value".
+Status ApplyOperator(char op, std::uint16_t left, std::uint16_t right, std::uint16_t& result);
+
+// One step of an expression: left op right in unsigned 16-bit arithmetic,
+// op being one of + - * / & |.  Division by 0 is "Illegal value".
+Status ApplyOperator(char op, std::uint16_t left, std::uint16_t right, std::uint16_t& result);
+
 // EvalAddress keeping only the offset: lengths, counts, flags, modes.
 Status EvalNumber(Engine& d, const char*& cursor, std::uint16_t& value);
 

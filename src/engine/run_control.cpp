@@ -3,12 +3,14 @@
 #include <cstring>
 
 #include "base/tokens.h"
+#include "engine/breakpoint_hits.h"
 #include "engine/breakpoints.h"
 #include "engine/disassembler.h"
 #include "engine/engine.h"
 #include "engine/line_table.h"
 #include "engine/nexpr.h"
 #include "engine/registers.h"
+#include "engine/rom_step.h"
 #include "engine/trace.h"
 #include "engine/watches.h"
 #include "target/link.h"
@@ -95,8 +97,14 @@ Status RunControl::StepInstruction(FollowMode follow) {
   }
   const std::uint16_t sp = d_.regs().Word(reg::kSP);
   const bool overCall = follow == FollowOver && (std::strcmp(dis.Mnemonic(), "CALL") == 0 ||
-                                                 std::strcmp(dis.Mnemonic(), "RST") == 0);
-  if (Status status = RunWithRecords(count); status != err::kOk) return status;
+                                                 std::strncmp(dis.Mnemonic(), "RST", 3) == 0);
+  if (Status status = RunWithRecords(count); status != err::kOk) {
+    // Memory that does not take the breakpoint byte (ROM) is stepped on
+    // the host instead.  An RST runs whole, as its step record after it
+    // would let it.
+    if (!RefusesBreakpoints(status)) return status;
+    return StepOnHost(overCall || std::strncmp(dis.Mnemonic(), "RST", 3) == 0, next, sp);
+  }
   return overCall ? ReturnToActivation(next, sp) : Status(err::kOk);
 }
 
@@ -210,7 +218,11 @@ Status RunControl::GoTraced() {
         status != err::kOk)
       return status;
     if (regs.StopState != kStopAtBreakpoint) return err::kOk;
-    if (d_.breakpoints().FindBreakpoint(regs.CurrentPC)) return err::kOk;
+    if (d_.breakpoints().FindBreakpoint(regs.CurrentPC)) {
+      HitAction action;
+      if (Status status = JudgeBreakpointStop(d_, action); status != err::kOk) return status;
+      if (action == HitAction::kStop) return err::kOk;
+    }
     if (d_.Cancelled()) return err::kOk;
     if (d_.LeftOver() != err::kOk) return err::kOk;
   }
@@ -256,7 +268,17 @@ Status RunControl::Go(const char* args) {
   // that did not end (abandoned, or the registers lost) is left as the link
   // reported it.
   lastRunEnded_ = false;
-  const Status status = GoPlanted(start);
+  Status status = GoPlanted(start);
+  // A breakpoint whose condition or count says so, or a logpoint, lets
+  // the run go on from where it stopped, stepping off it first.
+  while (status == err::kOk && lastRunEnded_) {
+    regs.Refresh();
+    HitAction action;
+    status = JudgeBreakpointStop(d_, action);
+    if (status != err::kOk || action == HitAction::kStop || d_.Cancelled()) break;
+    lastRunEnded_ = false;
+    status = GoPlanted(regs.CurrentPC);
+  }
   if (lastRunEnded_) AfterStop(d_);
   return status;
 }

@@ -34,6 +34,9 @@ class RunControl {
   // Runs from the address at the cursor, or from the PC when there is none.
   Status Go(const char* args);
 
+  // Runs until the routine the PC is in has returned to its caller.
+  Status StepOutOfRoutine();
+
   // A run that failed can leave the step's temporary bytes, or the planted
   // table, in target memory (the target may still be running).  This puts
   // them back.  After such a failure the link runs it before its next
@@ -56,6 +59,9 @@ class RunControl {
   Status RunTarget();
   Status RunWithRecords(int count);
   Status ReturnToActivation(TargetAddress next, std::uint16_t sp);
+  // The instruction at the PC (with a call over, the routine too) run on
+  // the host, where the step records could not be planted.
+  Status StepOnHost(bool overCall, TargetAddress next, std::uint16_t sp);
   Status GoTraced();
   Status GoPlanted(TargetAddress start);
 

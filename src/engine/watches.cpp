@@ -183,4 +183,18 @@ void Watches::WriteWatchCommands(std::FILE* file) const {
 
 void WriteWatchCommands(Engine& d, std::FILE* file) { d.watches().WriteWatchCommands(file); }
 
+std::string WatchElementText(char format, std::uint16_t value) {
+  if (FormatOf(format).letter == 'c') {
+    const char c = static_cast<char>(value & 0xFF);
+    return std::string(1, c >= 0x20 && c < 0x7F ? c : '.');
+  }
+  const std::uint8_t data[2] = {static_cast<std::uint8_t>(value & 0xFF),
+                                static_cast<std::uint8_t>(value >> 8)};
+  char text[16];
+  FormatElement(format, data, text, sizeof text);
+  std::string shown = text;
+  if (!shown.empty() && shown.back() == ' ') shown.pop_back();
+  return shown;
+}
+
 }  // namespace quarx

@@ -80,6 +80,10 @@ class Watches {
 // A format letter of a watch ("iuxcIUX").
 bool IsFormatLetter(char c);
 
+// A value as one element of the format letter shows it in a watch, without
+// the blank after it; a character element outside printable ASCII is ".".
+std::string WatchElementText(char format, std::uint16_t value);
+
 void WriteWatchCommands(Engine& d, std::FILE* file);
 
 }  // namespace quarx

@@ -53,7 +53,9 @@ int BreakpointRow(MenuRun& run, MenuItem& list, int state, int index, int active
   if (index >= 0 && index < b.BreakpointCount) {
     const BreakpointRecord& r = b.BreakpointTable[index];
     number = r.number;
-    std::snprintf(text, sizeof text, "#%u) %s", r.number, FormatAddress(d, r.address));
+    // Its condition, count and log text follow as far as the row shows them.
+    std::snprintf(text, sizeof text, "#%u) %s%s", r.number, FormatAddress(d, r.address),
+                  WriteBreakpointOptions(b.ExtrasOf(r.number).options).c_str());
   }
   char key[12];
   std::snprintf(key, sizeof key, "%u", number);

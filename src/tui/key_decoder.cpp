@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "tui/cp437.h"
+#include "base/cp437.h"
 #include "tui/key_sequences.h"
 #include "tui/keys.h"
 

@@ -30,7 +30,7 @@ constexpr KeySequence kSequences[] = {
     {"\x1bOP", kF1}, {"\x1bOQ", kF1 + 1}, {"\x1bOR", kF1 + 2}, {"\x1bOS", kF1 + 3},
     {"\x1b[11~", kF1}, {"\x1b[12~", kF1 + 1}, {"\x1b[13~", kF1 + 2}, {"\x1b[14~", kF1 + 3},
     {"\x1b[15~", kF1 + 4}, {"\x1b[17~", kF1 + 5}, {"\x1b[18~", kF1 + 6}, {"\x1b[19~", kF1 + 7},
-    {"\x1b[20~", kF1 + 8}, {"\x1b[21~", kF10},
+    {"\x1b[20~", kF1 + 8}, {"\x1b[21~", kF10}, {"\x1b[19;2~", kShiftF8}, {"\x1b[32~", kShiftF8},
     {"\x1b[[A", kF1}, {"\x1b[[B", kF1 + 1}, {"\x1b[[C", kF1 + 2}, {"\x1b[[D", kF1 + 3},
     {"\x1b[[E", kF1 + 4},
 };
@@ -38,6 +38,7 @@ constexpr KeySequence kSequences[] = {
 constexpr KeyCapability kCapabilities[] = {
     {"kf1", kF1}, {"kf2", kF1 + 1}, {"kf3", kF1 + 2}, {"kf4", kF1 + 3}, {"kf5", kF1 + 4},
     {"kf6", kF1 + 5}, {"kf7", kF1 + 6}, {"kf8", kF1 + 7}, {"kf9", kF1 + 8}, {"kf10", kF10},
+    {"kf20", kShiftF8},
     {"kcuu1", kUp}, {"kcud1", kDown}, {"kcub1", kLeft}, {"kcuf1", kRight},
     {"khome", kHome}, {"kend", kEnd}, {"kpp", kPgUp}, {"knp", kPgDn},
     {"kich1", kIns}, {"kdch1", kDel}, {"kcbt", kShiftTab},

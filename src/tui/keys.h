@@ -13,6 +13,7 @@ constexpr int kSpace = 0x20;
 constexpr int kShiftTab = 0x10F;
 constexpr int kF1 = 0x13B;  // F1..F10 are consecutive: kF1 + n - 1
 constexpr int kF10 = 0x144;
+constexpr int kShiftF8 = 0x15B;
 constexpr int kHome = 0x147;
 constexpr int kUp = 0x148;
 constexpr int kPgUp = 0x149;

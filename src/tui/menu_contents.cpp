@@ -122,6 +122,7 @@ const Entry kViewMenu[] = {
     {" Source At...", 'e', PROMPT(AddressPrompt, "Source", "View Source At"), nullptr},
     {" Disassemble At...", 'D', PROMPT(AddressPrompt, "Disassemble", "Disassemble At"), nullptr},
     {" Disasm Next      F3", 'x', Keyword, "Disassemble"},
+    {" Call Stack...", 'k', DIALOG(StackDialog), nullptr},
     {nullptr, 0, nullptr, nullptr},
     {" Clear Line info", 'C', Keyword, "NoFiles"},
 };
@@ -154,6 +155,7 @@ const Entry kSymbolsMenu[] = {
 const Entry kBreakMenu[] = {
     {" Insert...", 'I', PROMPT(AddressPrompt, "Break", "Insert Breakpoint"), nullptr},
     {" List/Delete... F6", 'L', DIALOG(BreakpointsDialog), nullptr},
+    {" With Options...", 'W', DIALOG(BreakpointDialog), nullptr},
 };
 
 const Entry kRunMenu[] = {
@@ -164,6 +166,8 @@ const Entry kRunMenu[] = {
     {nullptr, 0, nullptr, nullptr},
     {" Trace...", 'T', DIALOG(TraceMenu), nullptr, Mark::kTracing},
     {" View Trace...", 'V', DIALOG(ViewTraceMenu), nullptr},
+    {nullptr, 0, nullptr, nullptr},
+    {" Step Out   F9", 'u', Keyword, "Return"},
 };
 
 const Entry kProcessorMenu[] = {
@@ -235,6 +239,10 @@ const FunctionKey kFunctionKeys[] = {
     {"F7", "=step", 49, 8, key::kF1 + 6, "Step"},
     {"F8", "=next", 57, 8, key::kF1 + 7, "Next"},
     {"F10", "=menu", 65, 9, key::kF10, "Menu"},
+    // Keys without a place on the bar: step out, on F9 and on Shift-F8
+    // where the terminal sends it.
+    {"", "", 0, 0, key::kF1 + 8, "Return"},
+    {"", "", 0, 0, key::kShiftF8, "Return"},
 };
 
 // A separator is a line across the whole drop-down.
@@ -324,7 +332,8 @@ void Menus::BuildKeys() {
     it.column = static_cast<std::uint8_t>(f.column);
     it.width = static_cast<std::uint8_t>(f.width);
     it.kind = DrawText;
-    it.label = Label((std::string("\xFE") + f.name + "\xFF" + f.rest).c_str(), 0);
+    it.label = f.width == 0 ? nullptr
+                            : Label((std::string("\xFE") + f.name + "\xFF" + f.rest).c_str(), 0);
     it.hotKey = f.key;
     it.action = Keyword;
     it.argument = f.command;

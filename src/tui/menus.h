@@ -51,12 +51,17 @@ class Menus {
   char MessageText[kFieldSize] = {};
   char LabelText[kFieldSize] = {};
   char LineText[kFieldSize] = {};
+  // The breakpoint dialog's options: condition, count, log text.
+  char ConditionText[kFieldSize] = {};
+  char CountText[kFieldSize] = {};
+  char LogText[kFieldSize] = {};
 
   // Choices that persist between openings.
   std::uint8_t RecordBreakpoints = 0, RecordWatches = 0, RecordSymbols = 0;
   std::uint8_t BaseSymbolFlag = 0;
   std::uint8_t SymbolSortOrder = 0;
   std::uint8_t WatchFormat = 0, WatchPosition = 0;
+  std::uint8_t CountEvery = 0;  // the breakpoint dialog's "Every nth hit"
   std::uint8_t PortChoice = 0;
 
   // The rows of the Symbols dialog while it is open.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "commands/command_files.h"
+#include "commands/configuration.h"
 #include "tui/debugger.h"
 #include "tui/startup.h"
 #include "target/register_table.h"
@@ -20,6 +21,7 @@ const char* const UsageText =
     "  SHOW=1 to display target communications in hex\n"
     "  @cmdfile.ext to specify file of Quarx commands to execute\n"
     "  --help to show this text, --version to show the version\n"
+    "  --batch to play a command file with no screen (see quarx --batch --help)\n"
     "\n"
     "  Colors and other options may be set in QUARX.CFG\n";
 
@@ -29,26 +31,6 @@ std::string Upper(const char* text) {
   std::string s(text);
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return s;
-}
-
-// Matches one option by the rules of scanf's %i conversions; the whole
-// pattern must match, text after the last number is ignored.
-bool TakeSetting(Settings& s, const std::string& option) {
-  int port = 0, baud = 0, value = 0;
-  if (std::sscanf(option.c_str(), "COM%i=%i", &port, &baud) == 2) {
-    s.CommPort = port;
-    s.BaudRate = static_cast<unsigned>(baud);
-    return true;
-  }
-  if (std::sscanf(option.c_str(), "SHOW=%i", &value) == 1) {
-    s.ShowComm = value;
-    return true;
-  }
-  if (std::sscanf(option.c_str(), "LINES=%i", &value) == 1) {
-    s.ScreenLines = value;
-    return true;
-  }
-  return false;
 }
 
 }  // namespace

@@ -16,12 +16,6 @@ namespace {
 
 constexpr int kCancel = -1;
 
-bool IsBlank(const char* text) {
-  for (; *text != '\0'; ++text)
-    if (*text != ' ' && *text != '\t') return false;
-  return true;
-}
-
 // Shows a parameter error for field and makes the rerun dialog start in it.
 Status FieldFails(Debugger& d, MenuItem& field, Status status) {
   ParameterErrorDialog(d, ErrorMessage(status), field);
@@ -93,6 +87,12 @@ Status StringPrompt(Debugger& d, const char* keyword) {
 }
 
 // ---- field checks ----
+
+bool IsBlank(const char* text) {
+  for (; *text != '\0'; ++text)
+    if (*text != ' ' && *text != '\t') return false;
+  return true;
+}
 
 Status ValidateNotEmpty(Debugger& d, MenuItem& field) {
   if (!IsBlank(field.buffer)) return err::kOk;

@@ -28,6 +28,9 @@ Status StringPrompt(Debugger& d, const char* keyword);
 Status FileDialog(Debugger& d, const char* mode, char* name, char* mask, const char* keyword,
                   const char* title);
 
+// True when a field holds nothing but blanks and tabs.
+bool IsBlank(const char* text);
+
 // Field checks: on failure the "Error in Parameter" box is shown and the
 // field's hot key pushed back, so the rerun dialog starts in that field.
 Status ValidateNotEmpty(Debugger& d, MenuItem& field);

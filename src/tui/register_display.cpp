@@ -1,10 +1,10 @@
 // The two-line register display and the stop reason on the status line.
 #include <cstring>
-#include <iterator>
 #include <string>
 
 #include "engine/breakpoints.h"
 #include "engine/registers.h"
+#include "engine/stop_reason.h"
 #include "target/link.h"
 #include "tui/debugger.h"
 #include "tui/register_display.h"
@@ -40,13 +40,8 @@ void ShowStopReason(Debugger& d, const Registers& r) {
   // The rule goes on after the text to the end of the line.
   const std::string rule(w.width, '\xC4');
   WindowGoto(w, 20, 0);
-  int number = r.StopState == 1 ? FindBreakpointNumber(d, r.CurrentPC) : -1;
-  if (number >= 0)
-    wprintf(w, "(breakpoint #%i)%s", number, rule.c_str());
-  else if (r.StopState < std::size(StopStateNames))
-    wprintf(w, "(%s)%s", StopStateNames[r.StopState], rule.c_str());
-  else
-    wprintf(w, "(state=%02X)%s", r.StopState, rule.c_str());
+  const int number = r.StopState == 1 ? FindBreakpointNumber(d, r.CurrentPC) : -1;
+  wprintf(w, "(%s)%s", StopReason(r.StopState, number).c_str(), rule.c_str());
 }
 
 }  // namespace

@@ -28,14 +28,6 @@
 namespace quarx {
 namespace {
 
-std::string ExecutableDirectory(const char* argv0) {
-  char path[PATH_MAX];
-  ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-  std::string exe = n > 0 ? std::string(path, static_cast<std::size_t>(n)) : argv0;
-  std::size_t slash = exe.rfind('/');
-  return slash == std::string::npos ? "." : exe.substr(0, slash);
-}
-
 // Beside the program, as in the build tree, then where it is installed.
 std::string FindHelpFile(const std::string& programDirectory) {
   const std::string installed =

@@ -22,7 +22,7 @@
 #include <thread>
 
 #include "base/cancellation.h"
-#include "tui/cp437.h"
+#include "base/cp437.h"
 #include "tui/key_sequences.h"
 
 namespace quarx {

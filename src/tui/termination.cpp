@@ -12,11 +12,6 @@ namespace quarx {
 
 namespace {
 
-void OnTerminate(int signal) {
-  TerminateFlag = signal;
-  BreakFlag = 1;
-}
-
 // Asks for no events: poll() still reports a hung-up or closed descriptor,
 // and keys typed ahead stay unread.
 bool HungUp(int fd) {
@@ -26,15 +21,6 @@ bool HungUp(int fd) {
 }
 
 }  // namespace
-
-void InstallTerminationHandlers() {
-  struct sigaction action = {};
-  action.sa_handler = OnTerminate;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = 0;
-  sigaction(SIGTERM, &action, nullptr);
-  sigaction(SIGHUP, &action, nullptr);
-}
 
 bool StopRequested(Debugger& d) {
   if (!BreakFlag && HungUp(d.ui().console().InputFd())) raise(SIGHUP);

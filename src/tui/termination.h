@@ -1,13 +1,11 @@
 // SIGTERM and SIGHUP end the program through its ordinary exit actions.
 #pragma once
 
+#include "base/cancellation.h"  // InstallTerminationHandlers
+
 namespace quarx {
 
 class Debugger;
-
-// Installs handlers that set TerminateFlag and BreakFlag.  They do not
-// restart interrupted waits, so a blocked poll() returns at once.
-void InstallTerminationHandlers();
 
 // True when the command under way must stop: Ctrl-C or a termination
 // signal came, or the terminal has hung up.  Long commands ask between

@@ -18,6 +18,7 @@
 #include "commands/commands.h"
 #include "../core/test_debugger.h"
 #include "../exit_paths/qxemu_process.h"
+#include "../support/boards.h"
 #include "../support/played_commands.h"
 #include "tui/layout.h"
 #include "target/link.h"
@@ -28,13 +29,13 @@
 namespace quarx::testing {
 namespace {
 
-class CSteppingTest : public ::testing::Test {
+class CSteppingTest : public ::testing::TestWithParam<Board> {
  protected:
   void SetUp() override {
     dir = std::filesystem::temp_directory_path() / ("quarx-sdcc-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     home = std::filesystem::current_path();
-    board = std::make_unique<QxemuProcess>(QXEMU_BINARY, dir, std::vector<std::string>{});
+    board = std::make_unique<QxemuProcess>(QXEMU_BINARY, dir, GetParam().options);
     ASSERT_TRUE(board->Ready());
     ::setenv("QUARX_COM1", board->link().c_str(), 1);
     ASSERT_GE(d().link().LinkOpen(1, 57600), 0);
@@ -66,7 +67,7 @@ class CSteppingTest : public ::testing::Test {
   std::unique_ptr<QxemuProcess> board;
 };
 
-TEST_F(CSteppingTest, NextWalksMainLineByLineOnTheBoard) {
+TEST_P(CSteppingTest, NextWalksMainLineByLineOnTheBoard) {
   using qxtest::kSdcc;
   ASSERT_EQ(Run("Load " + kSdcc + "prog.ihx"), err::kOk);
   const std::string commands = (dir / "prog.cmd").string();
@@ -142,6 +143,9 @@ TEST_F(CSteppingTest, NextWalksMainLineByLineOnTheBoard) {
   EXPECT_EQ(Read(symbols.at("_table"), 4), (std::vector<std::uint8_t>{0, 2, 4, 6}));
   EXPECT_EQ(Read(symbols.at("_total"), 2), (std::vector<std::uint8_t>{12, 0}));
 }
+
+// The program is linked at 0000h (a jump) and 0100h: on the boards with RAM there.
+INSTANTIATE_TEST_SUITE_P(Boards, CSteppingTest, PageZeroRamBoards(), BoardName);
 
 }  // namespace
 }  // namespace quarx::testing

@@ -2,58 +2,28 @@
 // library, against qxemu through the real serial driver on a pty: a Step
 // and a Go report their stops as values, and the registers are the board's.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cstdint>
-#include <cstring>
 
-#include "../link/qxemu_board.h"
-#include "../support/recording_front_end.h"
-#include "commands/dispatcher.h"
-#include "commands/session.h"
-#include "engine/registers.h"
-#include "target/link.h"
+#include "../support/engine_session.h"
 
 namespace quarx::testing {
 namespace {
 
 // LD A,42h; LD HL,1234h; INC A; NOP; NOP; HALT
-constexpr std::uint8_t kProgram[] = {0x3E, 0x42, 0x21, 0x34, 0x12, 0x3C, 0x00, 0x00, 0x76};
+const std::vector<std::uint8_t> kProgram = {0x3E, 0x42, 0x21, 0x34, 0x12, 0x3C, 0x00, 0x00, 0x76};
 constexpr std::uint16_t kOrigin = 0x8000;
 
-class EngineOnBoard : public ::testing::Test {
+class EngineOnBoard : public SessionOnBoard {
  protected:
   void SetUp() override {
-    board_ = std::make_unique<test::QxemuBoard>(std::vector<std::string>{});
-    ASSERT_TRUE(board_->Ready());
-    setenv("QUARX_COM1", board_->link().c_str(), 1);
-    session_.Observe(&front_);
-    session_.WriteTo(&front_);
-    session_.link().Observe(&front_);
-    ASSERT_EQ(session_.link().LinkOpen(1, 57600), kLinkPlainUart);
-    ASSERT_EQ(ExecuteCommand(session_, "Version"), err::kOk);
-    ASSERT_EQ(session_.link().WriteTargetMemory(kProgram, sizeof kProgram, {0, kOrigin}),
-              err::kOk);
-    ASSERT_EQ(session_.regs().SetPC({0, kOrigin}), err::kOk);
+    Connect();
+    LoadAt(kOrigin, kProgram);
   }
-  void TearDown() override {
-    session_.link().LinkClose();
-    unsetenv("QUARX_COM1");
-  }
-
-  std::uint16_t Register(const char* name) {
-    const int index = LookupRegisterName(name, static_cast<int>(std::strlen(name)));
-    EXPECT_GE(index, 0) << name;
-    return session_.regs().RegisterValue(index);
-  }
-
-  RecordingFrontEnd front_;
-  Session session_{front_};
-  std::unique_ptr<test::QxemuBoard> board_;
 };
 
 TEST_F(EngineOnBoard, AStepReportsItsStopAndTheBoardsRegisters) {
-  ASSERT_EQ(ExecuteCommand(session_, "Step"), err::kOk);
+  ASSERT_EQ(Run("Step"), err::kOk);
   ASSERT_EQ(front_.stops.size(), 1u);
   const StopEvent& stop = front_.stops[0];
   EXPECT_EQ(stop.cause, StopCause::kStep);
@@ -66,10 +36,10 @@ TEST_F(EngineOnBoard, AStepReportsItsStopAndTheBoardsRegisters) {
 }
 
 TEST_F(EngineOnBoard, GoStopsAtABreakpointGivenAsAValue) {
-  ASSERT_EQ(ExecuteCommand(session_, "B 8006"), err::kOk);
+  ASSERT_EQ(Run("B 8006"), err::kOk);
   EXPECT_NE(front_.text.find("Inserted breakpoint #1"), std::string::npos) << front_.text;
   ASSERT_EQ(front_.breakpointChanges.size(), 1u);
-  ASSERT_EQ(ExecuteCommand(session_, "Go"), err::kOk);
+  ASSERT_EQ(Run("Go"), err::kOk);
   ASSERT_EQ(front_.stops.size(), 1u);
   const StopEvent& stop = front_.stops[0];
   EXPECT_EQ(stop.cause, StopCause::kBreakpoint);
@@ -84,9 +54,25 @@ TEST_F(EngineOnBoard, GoStopsAtABreakpointGivenAsAValue) {
 }
 
 TEST_F(EngineOnBoard, ACommandThatWantsADialogSaysSoWithoutAScreen) {
-  EXPECT_EQ(ExecuteCommand(session_, "B"), err::kOperandMissing);
-  EXPECT_EQ(ExecuteCommand(session_, "View"), err::kUnknownCommand);
+  EXPECT_EQ(Run("B"), err::kOperandMissing);
+  EXPECT_EQ(Run("View"), err::kUnknownCommand);
   EXPECT_EQ(front_.asked, (std::vector<std::string>{"dialog Break", "screen View"}));
+}
+
+// The RST routine jumps back to the RST twice before it returns, so the
+// record after the RST is reached twice by deeper activations first (the
+// RST's mnemonic reads "RST\t30H": a whole-word match missed it, and Next
+// stopped at the innermost return).
+TEST_F(EngineOnBoard, NextOverARecursiveRstEndsWhenTheOuterActivationReturns) {
+  LoadAt(0x0030, {0x05, 0xC8, 0xC3, 0x05, 0x80});  // DEC B; RET Z; JP 8005h
+  // LD SP,9000h; LD B,3; RST 30H; NOP; RET
+  LoadAt(kOrigin, {0x31, 0x00, 0x90, 0x06, 0x03, 0xF7, 0x00, 0xC9});
+  ASSERT_EQ(Run("Step"), err::kOk);
+  ASSERT_EQ(Run("Step"), err::kOk);
+  ASSERT_EQ(Run("Next"), err::kOk);
+  EXPECT_EQ(session_.regs().CurrentPC.offset, kOrigin + 6);
+  EXPECT_EQ(Register("SP"), 0x9000);
+  EXPECT_EQ(Register("B"), 0);
 }
 
 }  // namespace

@@ -143,6 +143,18 @@ TEST_F(DemoTest, CDemoOutputStaysBelowAWatch) {
   QuitAndCheckNothingIsLeft(std::move(tmux));
 }
 
+// The batch example needs no terminal: the script's exit status is the
+// batch run's, and its output says the test passed.
+TEST_F(DemoTest, TheBatchExamplePassesThroughTheScript) {
+  int status = -1;
+  const std::string out = RunCaptured("env TMPDIR=" + scratch.string() +
+                                          " QUARX_BUILD=" QUARX_BUILD_DIR " " EXAMPLES_DIR "/run batch",
+                                      &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_NE(out.find("Stopped at 0125 (breakpoint #1) in sum.asm line 28\nsum.asm passed\n"), std::string::npos) << out;
+  EXPECT_TRUE(fs::is_empty(scratch)) << "the example's scratch folder was left behind";
+}
+
 TEST_F(DemoTest, AnUnknownDemoIsRefusedWithItsUsage) {
   int status = 0;
   const std::string out = RunCaptured(EXAMPLES_DIR "/run cobol", &status);

@@ -13,13 +13,43 @@
 #include "commands/dispatcher.h"
 #include "engine/run_control.h"
 #include "engine/registers.h"
+#include "../support/recording_front_end.h"
 #include "link_fixture.h"
 #include "tui/keys.h"
 
 namespace quarx::test {
 namespace {
 
-class LinkProtocol : public ::testing::Test, public LinkTest {
+// Answers every READ_MEM with count bytes of value (offset low byte).
+void AnswerReads(ScriptedPort& port) {
+  port.respond = [&port](const Bytes& r) {
+    Bytes data;
+    for (int i = 0; i < r[5]; ++i) data.push_back(static_cast<std::uint8_t>(r[3] + i));
+    port.Queue(WireFrame(req::kReadMem, data));
+  };
+}
+
+// The link on its own: no screen, a recording observer.
+class LinkProtocol : public ::testing::Test {
+ protected:
+  LinkProtocol() {
+    auto owned = std::make_unique<ScriptedPort>();
+    port = owned.get();
+    link_.UseTransport(std::make_unique<SerialTransport>(link_, std::move(owned)), false);
+    link_.Observe(&observer);
+  }
+  void SetUp() override { BreakFlag = 0; }
+  void TearDown() override { BreakFlag = 0; }
+  Link& link() { return link_; }
+  void AnswerReads() { test::AnswerReads(*port); }
+
+  quarx::testing::RecordingFrontEnd observer;
+  Link link_;
+  ScriptedPort* port = nullptr;
+};
+
+// The link in the full-screen program: what its windows show of it.
+class LinkOnScreen : public ::testing::Test, public LinkTest {
  protected:
   void SetUp() override {
     BreakFlag = 0;
@@ -27,14 +57,7 @@ class LinkProtocol : public ::testing::Test, public LinkTest {
   }
   void TearDown() override { BreakFlag = 0; }
   Link& link() { return d->link(); }
-  // Answers every READ_MEM with count bytes of value (offset low byte).
-  void AnswerReads() {
-    port->respond = [this](const Bytes& r) {
-      Bytes data;
-      for (int i = 0; i < r[5]; ++i) data.push_back(static_cast<std::uint8_t>(r[3] + i));
-      port->Queue(WireFrame(req::kReadMem, data));
-    };
-  }
+  void AnswerReads() { test::AnswerReads(*port); }
   ScriptedPort* port = nullptr;
 };
 
@@ -143,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
         FramingCase{"wrong_code", Script(WireFrame(req::kReadMem, {})), err::kBadResponse, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(LinkProtocol, RetriesPrintTheRetryCountThenFail) {
+TEST_F(LinkOnScreen, RetriesPrintTheRetryCountThenFail) {
   port->respond = [this](const Bytes&) { port->Queue(BadChecksum()); };
   // Catch each retry line as it is written, before the next overwrites it.
   std::vector<std::string> lines;
@@ -159,7 +182,7 @@ TEST_F(LinkProtocol, RetriesPrintTheRetryCountThenFail) {
   EXPECT_NE(lines[2].find("Retry count 2:  Bad response from target"), std::string::npos);
 }
 
-TEST_F(LinkProtocol, ConsoleTextBeforeAReplyIsShownInTheDataWindow) {
+TEST_F(LinkOnScreen, ConsoleTextBeforeAReplyIsShownInTheDataWindow) {
   port->respond = [this](const Bytes&) {
     port->Queue(Join({'h', 'e', 'l', 'l', 'o', '\r', '\n', 'x', 7}, WireFrame(req::kReadRegs, {})));
   };
@@ -178,7 +201,7 @@ TEST_F(LinkProtocol, CtrlCIsSeenOnceMoreThan300BytesArrived) {
   };
   RegisterBlock block{};
   EXPECT_EQ(link().ReadRegisters(block), err::kAborted);
-  EXPECT_EQ(d->LeftOver(), err::kAborted);
+  EXPECT_TRUE(link().Abandoned());  // the command ends "Operation aborted"
   EXPECT_EQ(port->requests.size(), 1u);  // an abort is not retried
 }
 
@@ -293,7 +316,7 @@ TEST_F(LinkProtocol, PortsCheckTheirReplies) {
   EXPECT_EQ(port->requests.size(), 1u);
 }
 
-TEST_F(LinkProtocol, ClosedLinkFailsEverythingAndSendsNothing) {
+TEST_F(LinkOnScreen, ClosedLinkFailsEverythingAndSendsNothing) {
   link().LinkClose();
   std::uint8_t data[4] = {};
   int length = 0;
@@ -311,7 +334,7 @@ TEST_F(LinkProtocol, ClosedLinkFailsEverythingAndSendsNothing) {
   EXPECT_EQ(Text(d->StatusWindow).find("RUNNING"), std::string::npos);
 }
 
-TEST_F(LinkProtocol, RunShowsRunningSendsKeysAndTakesTheStopFrame) {
+TEST_F(LinkOnScreen, RunShowsRunningSendsKeysAndTakesTheStopFrame) {
   console_->PushKeys("g");
   console_->PushKey(0x13B);  // F1: not ASCII, dropped
   port->respond = [this](const Bytes& r) {
@@ -336,7 +359,7 @@ TEST_F(LinkProtocol, RunShowsRunningSendsKeysAndTakesTheStopFrame) {
   EXPECT_EQ(port->requests[1], Bytes{'g'});
 }
 
-TEST_F(LinkProtocol, CtrlCDuringRunAbortsAfterTheSilence) {
+TEST_F(LinkOnScreen, CtrlCDuringRunAbortsAfterTheSilence) {
   port->respond = [](const Bytes&) { BreakFlag = 1; };
   RegisterBlock block{};
   EXPECT_EQ(link().RunTarget(block), err::kAborted);
@@ -344,7 +367,7 @@ TEST_F(LinkProtocol, CtrlCDuringRunAbortsAfterTheSilence) {
   EXPECT_EQ(Text(d->DataWindow).find("Re-reading"), std::string::npos);
 }
 
-TEST_F(LinkProtocol, FailedRunRereadsTheRegisters) {
+TEST_F(LinkOnScreen, FailedRunRereadsTheRegisters) {
   port->respond = [this](const Bytes& r) {
     if (r[0] == req::kRun) port->Queue(std::vector<int>{kSerialLineError});
   };
@@ -355,7 +378,7 @@ TEST_F(LinkProtocol, FailedRunRereadsTheRegisters) {
   EXPECT_NE(Text(d->StatusWindow).find("(Unknown)"), std::string::npos);
 }
 
-TEST_F(LinkProtocol, ShowCommDisplaysTheTrafficAndWaitsForAKey) {
+TEST_F(LinkOnScreen, ShowCommDisplaysTheTrafficAndWaitsForAKey) {
   d->settings.ShowComm = 1;
   console_->PushKeys(" ");
   std::string shown;
@@ -376,7 +399,7 @@ std::vector<std::string> Rows(LinkTest& t, int first, int last) {
   return rows;
 }
 
-TEST_F(LinkProtocol, CommunicationsWindowShowsBothFramesInHexAndTakesOneKey) {
+TEST_F(LinkOnScreen, CommunicationsWindowShowsBothFramesInHexAndTakesOneKey) {
   d->settings.ShowComm = 1;
   console_->PushKeys("xy");
   const std::vector<std::string> before = Rows(*this, 1, 12);
@@ -432,7 +455,7 @@ std::vector<std::string> RetryLines(const std::string& text) {
   return lines;
 }
 
-TEST_F(LinkProtocol, EveryFailedAttemptShowsTheAttemptsLeftThenTheErrorIsReturned) {
+TEST_F(LinkOnScreen, EveryFailedAttemptShowsTheAttemptsLeftThenTheErrorIsReturned) {
   struct Case {
     std::vector<int> reply;
     Status status;
@@ -507,7 +530,7 @@ TEST_F(LinkProtocol, EndlessConsoleTextCannotHoldAnExchange) {
 // sends its stop frame and the run ends as any other; one that runs on is
 // left running, and no request is sent into its program until the user
 // says it was stopped; the first answer then ends the running state.
-TEST_F(LinkProtocol, CtrlCAsksTheTargetToStopAndARunningTargetGetsNoRequests) {
+TEST_F(LinkOnScreen, CtrlCAsksTheTargetToStopAndARunningTargetGetsNoRequests) {
   const Bytes stop = WireFrame(req::kStop, {});
   Bytes block(28, 0);
   block[0] = 0x0C;
@@ -552,7 +575,7 @@ TEST_F(LinkProtocol, CtrlCAsksTheTargetToStopAndARunningTargetGetsNoRequests) {
 // again show whether the target stopped at one of the step's records.
 // Then the step is done, and the line says the frame was lost; a stop
 // state 1 anywhere else is no stop of this step.
-TEST_F(LinkProtocol, AStepWhoseStopFrameIsLostEndsByTheRegistersReadAgain) {
+TEST_F(LinkOnScreen, AStepWhoseStopFrameIsLostEndsByTheRegistersReadAgain) {
   for (std::uint16_t stoppedAt : {0x0101, 0x0100}) {
     SCOPED_TRACE(stoppedAt);
     Bytes block(28, 0);
@@ -587,7 +610,7 @@ TEST_F(LinkProtocol, AStepWhoseStopFrameIsLostEndsByTheRegistersReadAgain) {
   }
 }
 
-TEST_F(LinkProtocol, ALongRunShowsItsTimeWhileRunningAndInTheDataWindowAfter) {
+TEST_F(LinkOnScreen, ALongRunShowsItsTimeWhileRunningAndInTheDataWindowAfter) {
   Bytes block(28, 0);
   block[16] = 0x34;
   Bytes start;
@@ -647,7 +670,7 @@ struct ConsoleCase {
   int bells;
 };
 
-class ConsoleOutput : public LinkProtocol, public ::testing::WithParamInterface<ConsoleCase> {};
+class ConsoleOutput : public LinkOnScreen, public ::testing::WithParamInterface<ConsoleCase> {};
 
 TEST_P(ConsoleOutput, AsATerminalShowsIt) {
   const ConsoleCase& c = GetParam();

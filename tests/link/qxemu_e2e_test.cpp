@@ -12,6 +12,7 @@
 #include "base/cancellation.h"
 #include "link_fixture.h"
 #include "qxemu_board.h"
+#include "../support/boards.h"
 #include "engine/registers.h"
 
 namespace quarx::test {
@@ -33,6 +34,17 @@ class Qxemu : public ::testing::Test, public LinkTest {
   }
   Link& link() { return d->link(); }
   std::unique_ptr<QxemuBoard> board;
+};
+
+// On every board of the table: qxemu plants its faults in the firmware's
+// replies as in its built-in monitor's.
+class QxemuOnBoards : public Qxemu, public ::testing::WithParamInterface<quarx::testing::Board> {
+ protected:
+  void Start(const std::vector<std::string>& extra = {}) {
+    std::vector<std::string> options = GetParam().options;
+    options.insert(options.end(), extra.begin(), extra.end());
+    Qxemu::Start(std::move(options));
+  }
 };
 
 TEST_F(Qxemu, VersionIdentifiesTheBoardOnAn8N2Line) {
@@ -124,7 +136,7 @@ TEST_F(Qxemu, SetBytesInGroupsOf32AndAShortReplyNamesTheAddress) {
   EXPECT_EQ(ComposedError(link().ExchangeBreakpointBytes(3, three)), "Byte write of FF failed at 00:2000");
 }
 
-TEST_F(Qxemu, CorruptRepliesAreTriedThreeTimes) {
+TEST_P(QxemuOnBoards, CorruptRepliesAreTriedThreeTimes) {
   Start({"--fault-corrupt", "1"});
   RegisterBlock block{};
   EXPECT_EQ(link().ReadRegisters(block), err::kBadResponse);
@@ -133,13 +145,13 @@ TEST_F(Qxemu, CorruptRepliesAreTriedThreeTimes) {
   EXPECT_EQ(board->Take().Count("fault.corrupt"), 5);
 }
 
-TEST_F(Qxemu, ConsoleTextBeforeAReplyIsShown) {
+TEST_P(QxemuOnBoards, ConsoleTextBeforeAReplyIsShown) {
   Start({"--fault-console", "1", "--fault-text", "hi there\r\n"});
   ASSERT_EQ(ExecuteCommand(*d, "Version"), err::kOk);
   EXPECT_NE(Text(d->DataWindow).find("hi there"), std::string::npos) << Text(d->DataWindow);
 }
 
-TEST_F(Qxemu, SilenceIsNoResponseAfterAboutASecond) {
+TEST_P(QxemuOnBoards, SilenceIsNoResponseAfterAboutASecond) {
   Start({"--fault-drop", "1"});
   std::uint8_t value = 0;
   const auto start = std::chrono::steady_clock::now();
@@ -169,15 +181,17 @@ TEST_F(Qxemu, RunShowsConsoleOutputAndStopsAtTheBreakpoint) {
   EXPECT_NE(Row(d->StatusWindow.top).find("(breakpoint)"), std::string::npos);
 }
 
-// On a board whose monitor does not take the stop request, the wait is
-// given up and the target is known to run on.
-TEST_F(Qxemu, CtrlCDuringRunAborts) {
-  Start({"--no-host-stop"});
+// On a board whose monitor does not take the stop request (the built-in
+// one told so, the firmware's plain images), the wait is given up and the
+// target is known to run on.
+TEST_P(QxemuOnBoards, CtrlCDuringRunAborts) {
+  Start(GetParam().BuiltIn() ? std::vector<std::string>{"--no-host-stop"} : std::vector<std::string>{});
   ASSERT_EQ(ExecuteCommand(*d, "Version"), err::kOk);
-  ASSERT_EQ(link().WriteTargetMemory(kLoop, sizeof kLoop, {0, 0x200}), err::kOk);
+  const std::uint16_t at = static_cast<std::uint16_t>(GetParam().ProgramOrigin() + 0x200);
+  ASSERT_EQ(link().WriteTargetMemory(kLoop, sizeof kLoop, {0, at}), err::kOk);
   Registers& regs = d->regs();
   ASSERT_EQ(link().ReadRegisters(regs.block), err::kOk);
-  ASSERT_EQ(regs.SetPC({0, 0x200}), err::kOk);
+  ASSERT_EQ(regs.SetPC({0, at}), err::kOk);
   link().hooks.InstallBreakHooks();
   // Ctrl-C once the board runs the program: the wait for its stop has
   // begun, or is about to and finds the press waiting for it.
@@ -192,6 +206,8 @@ TEST_F(Qxemu, CtrlCDuringRunAborts) {
   EXPECT_EQ(d->LeftOver(), err::kAborted);
   EXPECT_TRUE(link().TargetRunning());
 }
+
+INSTANTIATE_TEST_SUITE_P(Boards, QxemuOnBoards, quarx::testing::AllBoards(), quarx::testing::BoardName);
 
 }  // namespace
 }  // namespace quarx::test

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "engine/hex_records.h"
+#include "../support/boards.h"
 #include "memory_fixture.h"
 #include "engine/registers.h"
 
@@ -62,23 +63,41 @@ class HexBoardErrors : public MemoryTest {
     d().link().TakeTargetInfo(info, length);
   }
 
-  void LoadFails(const std::string& text, Status expected) {
+  // check: RAM the file's replacement is loaded into.
+  void LoadFails(const std::string& text, Status expected, std::uint16_t check = 0x3000) {
     const std::string file = Path("in.hex");
     WriteFile(file, text);
     EXPECT_EQ(Run("Load " + file), expected);
     EXPECT_FALSE(HeldOpen(file));
     // Closed: it can be replaced and read again at once.
     std::filesystem::remove(file);
-    WriteFile(file, Intel(0x3000, {0xA5}));
+    WriteFile(file, Intel(check, {0xA5}));
     EXPECT_EQ(Run("Load " + file), err::kOk);
-    EXPECT_EQ(Read(0x3000, 1), Bytes{0xA5});
+    EXPECT_EQ(Read(check, 1), Bytes{0xA5});
+  }
+};
+
+// The same on the boards of the table.  Under the firmware the ROM is the
+// board's (the monitor's own code at 0000h-7FFFh) and the RAM the records go
+// to is at F000h, outside every board's ROM and mapped window.
+class HexOnBoards : public HexBoardErrors, public ::testing::WithParamInterface<Board> {
+ protected:
+  bool Firmware() const { return GetParam().firmware; }
+  std::uint16_t Ram(std::uint16_t offset) const {
+    return static_cast<std::uint16_t>((Firmware() ? 0xF000 : 0x1000) + offset);
+  }
+  void OpenBoard(const std::vector<std::string>& builtInOptions) {
+    std::vector<std::string> options = GetParam().options;
+    if (!Firmware()) options.insert(options.end(), builtInOptions.begin(), builtInOptions.end());
+    HexBoardErrors::OpenBoard(options);
   }
 };
 
 // The board refuses a write that touches 2000-2FFF and writes nothing of
 // it.  With a 28-byte buffer a record goes out in frames of 25 bytes, so a
 // record that runs into the read-only range keeps its first frame.
-TEST_F(HexBoardErrors, LoadIntoReadOnlyMemoryStopsAtTheRefusedRecord) {
+TEST_P(HexOnBoards, LoadIntoReadOnlyMemoryStopsAtTheRefusedRecord) {
+  if (Firmware() && !GetParam().rom) GTEST_SKIP() << "this board has no ROM";
   WriteFile(Path("rom.bin"), std::string(0x40, '\xEE'));
   Bytes ramp(32);
   for (int i = 0; i < 32; ++i) ramp[i] = static_cast<std::uint8_t>(i + 1);
@@ -88,25 +107,30 @@ TEST_F(HexBoardErrors, LoadIntoReadOnlyMemoryStopsAtTheRefusedRecord) {
     std::uint16_t first;  // the record before the refused one
     Bytes firstBytes;
   } cases[] = {
-      {"Intel", Intel(0x1000, {0x11, 0x22}) + Intel(0x2000, {0x33, 0x44}) +
-                    Intel(0x1010, {0x55, 0x66}),
-       0x1000, {0x11, 0x22}},
-      {"Motorola", SRecord(0x1000, {0x11, 0x22}) + SRecord(0x2000, {0x33, 0x44}) +
-                       SRecord(0x1010, {0x55, 0x66}) + "S9030000FC\n",
-       0x1000, {0x11, 0x22}},
-      {"across the edge", Intel(0x1FE7, ramp) + Intel(0x1010, {0x55, 0x66}), 0x1FE7,
+      {"Intel", Intel(Ram(0), {0x11, 0x22}) + Intel(0x2000, {0x33, 0x44}) + Intel(Ram(0x10), {0x55, 0x66}),
+       Ram(0), {0x11, 0x22}},
+      {"Motorola", SRecord(Ram(0), {0x11, 0x22}) + SRecord(0x2000, {0x33, 0x44}) +
+                       SRecord(Ram(0x10), {0x55, 0x66}) + "S9030000FC\n",
+       Ram(0), {0x11, 0x22}},
+      // (The firmware's boards have no RAM below their ROM.)
+      {"across the edge", Intel(0x1FE7, ramp) + Intel(Ram(0x10), {0x55, 0x66}), 0x1FE7,
        Bytes(ramp.begin(), ramp.begin() + 25)},
   };
   for (const auto& c : cases) {
+    if (Firmware() && c.first == 0x1FE7) continue;
     SCOPED_TRACE(c.name);
     board.reset();
     OpenBoard({"--buffer", "28", "--rom", "0x2000,0x2FFF", "--bin", Path("rom.bin") + "@0x2000"});
     if (IsSkipped()) return;
-    LoadFails(c.text, err::kTargetWriteFailure);
+    const Bytes rom = Read(0x2000, 8);
+    if (!Firmware()) {
+      EXPECT_EQ(rom, Bytes(8, 0xEE));
+    }
+    LoadFails(c.text, err::kTargetWriteFailure, Ram(0x100));
     EXPECT_EQ(ErrorMessage(err::kTargetWriteFailure), "Target write failure");
     EXPECT_EQ(Read(c.first, c.firstBytes.size()), c.firstBytes);
-    EXPECT_EQ(Read(0x2000, 8), Bytes(8, 0xEE));
-    EXPECT_EQ(Read(0x1010, 2), Bytes(2, 0));  // the record after it
+    EXPECT_EQ(Read(0x2000, 8), rom);
+    EXPECT_EQ(Read(Ram(0x10), 2), Bytes(2, 0));  // the record after it
     // One refused frame, not tried again; then only the check load above.
     EXPECT_EQ(board->Take().Count("request.WRITE_MEM"), 3);
   }
@@ -142,7 +166,7 @@ TEST_F(HexBoardErrors, StartRecordWhoseSetPCFailsEndsTheLoad) {
 // The board leaves every 40th request unanswered and is killed while Save
 // waits for that reply: Save ends with the link's error, and the file it
 // was to replace is left byte for byte as it was, with nothing beside it.
-TEST_F(HexBoardErrors, SaveFromABoardKilledMidwayLeavesTheOldFile) {
+TEST_P(HexOnBoards, SaveFromABoardKilledMidwayLeavesTheOldFile) {
   std::mt19937 random(62);
   std::string image(0x800, '\0');
   for (char& c : image) c = static_cast<char>(random());
@@ -150,7 +174,11 @@ TEST_F(HexBoardErrors, SaveFromABoardKilledMidwayLeavesTheOldFile) {
   const std::string out = Path("out.hex");
   const std::string old = Intel(0x1000, {0x11, 0x22}) + kIntelEndRecord;
   WriteFile(out, old);
-  OpenBoard({"--bin", Path("image.bin") + "@0", "--fault-drop", "40"});
+  std::vector<std::string> options = GetParam().options;
+  options.insert(options.end(), {"--fault-drop", "40"});
+  if (GetParam().takes_files)
+    options.insert(options.end(), {"--bin", Path("image.bin") + "@" + (Firmware() ? std::to_string(Ram(0)) : "0")});
+  HexBoardErrors::OpenBoard(options);
   if (IsSkipped()) return;
 
   std::thread killer([this] {
@@ -168,6 +196,8 @@ TEST_F(HexBoardErrors, SaveFromABoardKilledMidwayLeavesTheOldFile) {
     EXPECT_TRUE(name == "out.hex" || name.find("out.hex") == std::string::npos) << name;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Boards, HexOnBoards, AllBoards(), BoardName);
 
 }  // namespace
 }  // namespace quarx::testing

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 
 #include "tui/dialogs.h"
@@ -115,6 +116,41 @@ TEST_F(CommandDialogs, BreakpointsDialogDeletesByNumber) {
   Keys({AltKeyOf('b'), key::kDown, AltKeyOf('d'), key::kEsc});
   EXPECT_EQ(BreakpointsDialog(d()), err::kOk);
   EXPECT_EQ(d().breakpoints().BreakpointCount, 0);
+}
+
+TEST_F(CommandDialogs, BreakpointsListShowsConditionCountAndLog) {
+  d().link().LinkOpen(0, 0);
+  ASSERT_EQ(ExecuteCommand(d(), "B 100 IF 'A = 1 COUNT 5"), err::kOk);
+  ASSERT_EQ(ExecuteCommand(d(), "B 200 LOG \"a={A}\""), err::kOk);
+  console().screens.clear();
+  Keys({key::kEsc});
+  EXPECT_EQ(BreakpointsDialog(d()), err::kOk);
+  EXPECT_GE(console().FindScreen("#1) 0100 IF 'A = 1 COUNT 05"), 0);
+  EXPECT_GE(console().FindScreen("#2) 0200 LOG \"a={A}\""), 0);
+}
+
+// The breakpoint dialog builds B with the options its fields hold, quoting
+// the log text; a field the B command would refuse shows why.
+TEST_F(CommandDialogs, BreakpointDialogBuildsTheOptions) {
+  for (int k : K("100\t'A = 1\t5", {kTab, kSpace, kTab})) console().PushKey(k);
+  for (int k : K("say \"{HL}\"\r")) console().PushKey(k);
+  EXPECT_EQ(BreakpointDialog(d()), err::kOk);
+  EXPECT_EQ(Command(), "B 100 IF 'A = 1 COUNT %5 LOG \"say \"\"{HL}\"\"\"");
+  EXPECT_TRUE(console().ScriptEmpty());
+
+  // Only the address: a plain breakpoint.
+  d().menus().ConditionText[0] = d().menus().CountText[0] = d().menus().LogText[0] = '\0';
+  d().menus().CountEvery = 0;
+  console().PushKey(kEnter);
+  EXPECT_EQ(BreakpointDialog(d()), err::kOk);
+  EXPECT_EQ(Command(), "B 100");
+
+  std::strcpy(d().menus().ConditionText, "'A ==");
+  console().screens.clear();
+  Keys({kEnter, kEnter, key::kEsc});  // OK, the error box, then leave
+  EXPECT_EQ(BreakpointDialog(d()), err::kOk);
+  EXPECT_EQ(Command(), "");
+  EXPECT_GE(console().FindScreen("operand missing at \"=\""), 0);
 }
 
 TEST_F(CommandDialogs, WatchesDialogDeletesAllAndAdds) {

@@ -185,6 +185,19 @@ TEST_F(MenuBar, FunctionKeysBuildTheirCommand) {
   EXPECT_EQ(Command(), "Go");
 }
 
+// Step out has no place on the bar: F9, and Shift-F8 where the terminal
+// sends it, give it; so does the Run menu's last entry.  (The View menu's
+// Call Stack opens its dialog: tests/engine/call_stack_e2e_test.cpp.)
+TEST_F(MenuBar, StepOutKeysAndEntryGiveReturn) {
+  for (int k : {key::kF1 + 8, key::kShiftF8}) {
+    EXPECT_EQ(RunFunctionKey(d(), k), 0) << k;
+    EXPECT_EQ(Command(), "Return");
+  }
+  Keys({'u'});
+  MenuBarKey(d(), AltKeyOf('r'));
+  EXPECT_EQ(Command(), "Return");
+}
+
 TEST_F(MenuBar, F5IsRecordedAsGo) {
   char name[] = "/tmp/quarx-menu-recXXXXXX";
   const int fd = mkstemp(name);

@@ -10,9 +10,12 @@
 namespace quarx::testing {
 namespace {
 
+// On qxemu's built-in monitor, whose breakpoint instruction, frame size and
+// read-only ranges are options; and on every board of the table.
 class BoardBreakpointsTest : public RunTest {};
+class BreakpointsOnBoards : public BoardRunTest {};
 
-TEST_F(BoardBreakpointsTest, InsertionLeavesMemoryAsItWas) {
+TEST_P(BreakpointsOnBoards, InsertionLeavesMemoryAsItWas) {
   OpenBoard();
   const auto before = Read(At("main"), 4);
   ASSERT_EQ(Run("B " + Hex(At("main") + 1)), err::kOk);
@@ -20,11 +23,20 @@ TEST_F(BoardBreakpointsTest, InsertionLeavesMemoryAsItWas) {
   EXPECT_FALSE(d().breakpoints().BreakpointsPlanted);
 }
 
-TEST_F(BoardBreakpointsTest, ReadOnlyAddressIsRefused) {
+// Read-only memory: qxemu's option under its built-in monitor, the board's
+// ROM under the firmware.
+TEST_P(BreakpointsOnBoards, ReadOnlyAddressIsRefused) {
+  if (GetParam().firmware && !GetParam().rom) GTEST_SKIP() << "this board has no ROM";
   OpenBoard({"--rom", "0x0100,0x01FF"});
-  EXPECT_EQ(ComposedError(Run("B 110")), "Byte write of FF failed at 00:0110");
+  const std::vector<std::uint8_t> before = Read(0x0110, 1);
+  char instruction[4];
+  std::snprintf(instruction, sizeof instruction, "%02X", d().link().BreakpointBytes[0]);
+  EXPECT_EQ(ComposedError(Run("B 110")), "Byte write of " + std::string(instruction) + " failed at 00:0110");
   EXPECT_EQ(d().breakpoints().BreakpointCount, 0);
+  EXPECT_EQ(Read(0x0110, 1), before);
 }
+
+INSTANTIATE_TEST_SUITE_P(Boards, BreakpointsOnBoards, AllBoards(), BoardName);
 
 // A three-byte breakpoint whose last byte lies in ROM: the board writes the
 // first two bytes and refuses the third.  They must be put back.

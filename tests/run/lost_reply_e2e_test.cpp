@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "../exit_paths/qxemu_process.h"
+#include "../support/boards.h"
 #include "tui/debugger.h"
 #include "commands/dispatcher.h"
 #include "tui/layout.h"
@@ -26,15 +27,16 @@
 namespace quarx::testing {
 namespace {
 
-// At 0100: LD SP,FF00; loop: INC BC; INC DE; INC HL; INC BC; CALL sub;
-// INC DE; INC HL; INC BC; INC DE; JR loop; sub: INC HL; RET.  Only the two
-// stack bytes under FF00 change.
-const std::vector<std::uint8_t> kProgram = {0x31, 0x00, 0xFF, 0x03, 0x13, 0x23, 0x03,
-                                            0xCD, 0x10, 0x01, 0x13, 0x23, 0x03, 0x13,
-                                            0x18, 0xF3, 0x23, 0xC9};
-constexpr std::uint16_t kStart = 0x100;
+// At 0100 (F100 under the firmware): LD SP,FF00; loop: INC BC; INC DE;
+// INC HL; INC BC; CALL sub; INC DE; INC HL; INC BC; INC DE; JR loop; sub:
+// INC HL; RET.  Only the two stack bytes under FF00 change.
+std::vector<std::uint8_t> Program(std::uint16_t start) {
+  const std::uint16_t sub = start + 0x10;
+  return {0x31, 0x00, 0xFF, 0x03, 0x13, 0x23, 0x03, 0xCD, static_cast<std::uint8_t>(sub),
+          static_cast<std::uint8_t>(sub >> 8), 0x13, 0x23, 0x03, 0x13, 0x18, 0xF3, 0x23, 0xC9};
+}
 
-class LostBreakpointReply : public ::testing::Test {
+class LostBreakpointReply : public ::testing::TestWithParam<Board> {
  protected:
   LostBreakpointReply() {
     dir = std::filesystem::temp_directory_path() /
@@ -42,7 +44,7 @@ class LostBreakpointReply : public ::testing::Test {
            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(dir);
     std::ofstream((dir / "loop.bin").string(), std::ios::binary)
-        .write(reinterpret_cast<const char*>(kProgram.data()), kProgram.size());
+        .write(reinterpret_cast<const char*>(program_.data()), program_.size());
   }
   ~LostBreakpointReply() override {
     debugger.reset();
@@ -50,11 +52,17 @@ class LostBreakpointReply : public ::testing::Test {
     std::filesystem::remove_all(dir);
   }
 
-  // A board with the options; the breakpoints go in before it starts
-  // again with its faults on, so that inserting them cannot be what fails.
-  void Open(std::vector<std::string> options, const std::vector<std::string>& breakpoints,
+  // A board with the options (those of qxemu's built-in monitor, which the
+  // firmware does without); the breakpoints go in before it starts again
+  // with its faults on, so that inserting them cannot be what fails.
+  void Open(const std::vector<std::string>& builtInOptions, const std::vector<std::string>& breakpoints,
             const std::vector<std::string>& faults) {
-    options.insert(options.end(), {"--bin", (dir / "loop.bin").string() + "@0x100", "--pc", "0x100"});
+    const Board& target = GetParam();
+    std::vector<std::string> options = target.options;
+    if (target.BuiltIn()) options.insert(options.end(), builtInOptions.begin(), builtInOptions.end());
+    if (target.takes_files)
+      options.insert(options.end(), {"--bin", (dir / "loop.bin").string() + "@" + std::to_string(start_)});
+    if (target.BuiltIn()) options.insert(options.end(), {"--pc", std::to_string(start_)});
     board = std::make_unique<QxemuProcess>(QXEMU_BINARY, dir, std::move(options));
     ::setenv("QUARX_COM1", board->link().c_str(), 1);
     auto console = std::make_unique<MemoryConsole>(25, 80);
@@ -65,8 +73,23 @@ class LostBreakpointReply : public ::testing::Test {
     for (const std::string& b : breakpoints) ASSERT_EQ(Run("B " + b), err::kOk) << b;
     board->SetExtraOptions(faults);
     ASSERT_TRUE(board->Start());
-    // Connecting reads and writes nothing that a single attempt carries.
+    // Connecting reads and writes nothing that a single attempt carries;
+    // under the firmware neither do the program's loading and its start.
     ASSERT_EQ(Run("COM1 57600"), err::kOk);
+    if (target.firmware) {
+      if (!target.takes_files) {
+        ASSERT_EQ(debugger->link().WriteTargetMemory(program_.data(), static_cast<int>(program_.size()),
+                                                     {0, start_}),
+                  err::kOk);
+      }
+      ASSERT_EQ(Run("R PC " + At(0)), err::kOk);
+    }
+  }
+  // The address so far into the program, as a command takes it.
+  std::string At(int offset) {
+    char text[8];
+    std::snprintf(text, sizeof text, "0%04X", start_ + offset);
+    return text;
   }
   Status Run(const std::string& line) {
     debugger->BeginCommand();
@@ -75,13 +98,16 @@ class LostBreakpointReply : public ::testing::Test {
   // The program's bytes as the board holds them.
   std::vector<std::uint8_t> ProgramOnBoard() {
     const std::vector<std::uint8_t> memory = board->Take().memory;
-    return {memory.begin() + kStart, memory.begin() + kStart + kProgram.size()};
+    return {memory.begin() + start_, memory.begin() + start_ + program_.size()};
   }
 
+  const std::uint16_t start_ = static_cast<std::uint16_t>(GetParam().ProgramOrigin() + 0x100);
+  const std::vector<std::uint8_t> program_ = Program(start_);
   std::filesystem::path dir;
   std::unique_ptr<QxemuProcess> board;
   std::unique_ptr<Debugger> debugger;
 };
+class LostBreakpointReplyMore : public LostBreakpointReply {};
 
 // Each case: the board's options, the breakpoints inserted, the faults and
 // the command given over and over.  The fault periods are short so that
@@ -91,10 +117,9 @@ class LostBreakpointReply : public ::testing::Test {
 // doubt as a lost one and costs no second of silence, so most cases garble.
 // With a frame of 28 bytes nine breakpoints take two frames: a fault can
 // meet the second after the first went through, and the next exchange too.
-TEST_F(LostBreakpointReply, MemoryIsAsItWasAfterEveryCommand) {
-  const std::vector<std::string> none, one = {"0103"};
-  const std::vector<std::string> nine = {"0103", "0104", "0105", "0106", "0107",
-                                         "010A", "010B", "010C", "010D"};
+TEST_P(LostBreakpointReplyMore, MemoryIsAsItWasAfterEveryCommand) {
+  const std::vector<std::string> none, one = {At(3)};
+  const std::vector<std::string> nine = {At(3), At(4), At(5), At(6), At(7), At(0xA), At(0xB), At(0xC), At(0xD)};
   const std::vector<std::string> frame28 = {"--buffer", "28"};
   struct Case {
     std::vector<std::string> options, breakpoints, faults;
@@ -106,7 +131,7 @@ TEST_F(LostBreakpointReply, MemoryIsAsItWasAfterEveryCommand) {
       {none, one, {"--fault-drop", "5"}, "Step", 8},
       {none, one, {"--fault-corrupt", "6"}, "Go", 20},
       {none, one, {"--fault-corrupt", "7"}, "Go", 20},
-      {none, one, {"--fault-corrupt", "7"}, "B 010E", 20},
+      {none, one, {"--fault-corrupt", "7"}, "B " + At(0xE), 20},
       {frame28, nine, {"--fault-corrupt", "5"}, "Go", 20},
       {frame28, nine, {"--fault-corrupt", "3", "--fault-drop", "8"}, "Go", 10},
   };
@@ -126,11 +151,11 @@ TEST_F(LostBreakpointReply, MemoryIsAsItWasAfterEveryCommand) {
             << message;
       }
       if (c.command[0] == 'B' && status == err::kOk) {
-        for (int tries = 0; Run("B -010E") != err::kOk; ++tries) ASSERT_LT(tries, 10);
+        for (int tries = 0; Run("B -" + At(0xE)) != err::kOk; ++tries) ASSERT_LT(tries, 10);
       }
       // The board writes before its reply goes astray, so a taking-out
       // that failed has in fact been done: nothing may stay planted.
-      ASSERT_EQ(ProgramOnBoard(), kProgram) << "after command " << i;
+      ASSERT_EQ(ProgramOnBoard(), program_) << "after command " << i;
     }
     EXPECT_GT(failed, 0) << "no fault met a breakpoint exchange";
     debugger.reset();
@@ -141,8 +166,8 @@ TEST_F(LostBreakpointReply, MemoryIsAsItWasAfterEveryCommand) {
 // A Go whose run ends but whose table cannot be taken out afterwards has
 // still run: the registers, the stop and the viewer must be those of the
 // stop, or the next Go or Step would start from where the last one did.
-TEST_F(LostBreakpointReply, AGoThatRanShowsWhereItStoppedEvenWhenItFails) {
-  Open({}, {"010A"}, {"--fault-corrupt", "6"});
+TEST_P(LostBreakpointReply, AGoThatRanShowsWhereItStoppedEvenWhenItFails) {
+  Open({}, {At(0xA)}, {"--fault-corrupt", "7"});
   if (HasFatalFailure()) return;
   int ranAndFailed = 0;
   for (int i = 0; i < 20; ++i) {
@@ -162,13 +187,15 @@ TEST_F(LostBreakpointReply, AGoThatRanShowsWhereItStoppedEvenWhenItFails) {
 // so that taking out again (as often as it takes) leaves memory as it was.  The board's faults
 // come at fixed exchange numbers: exchange 77 is garbled and 78 dropped,
 // and the test reads the registers until the next request is exchange 76.
-TEST_F(LostBreakpointReply, ATakingOutThatFailsCanBeDoneAgain) {
+TEST_P(LostBreakpointReplyMore, ATakingOutThatFailsCanBeDoneAgain) {
+  if (GetParam().firmware)
+    GTEST_SKIP() << "the firmware's frames carry 128 bytes, so nine breakpoints never take two";
   Open({"--buffer", "28"}, {}, {"--fault-corrupt", "7", "--fault-drop", "13"});
   if (HasFatalFailure()) return;
   std::vector<BreakpointRecord> records(9);
   auto plant = [&] {
     for (int i = 0; i < 9; ++i) {
-      records[i].address = {0, static_cast<std::uint16_t>(0x103 + i)};
+      records[i].address = {0, static_cast<std::uint16_t>(start_ + 3 + i)};
       records[i].bytes[0] = 0xFF;
     }
     return ExchangeAllOrNothing(*debugger, 9, records.data());
@@ -180,12 +207,15 @@ TEST_F(LostBreakpointReply, ATakingOutThatFailsCanBeDoneAgain) {
   ASSERT_EQ(board->Take().Count("exchanges"), 75);
 
   EXPECT_EQ(ExchangeAllOrNothing(*debugger, 9, records.data()), err::kBadResponse);
-  for (int i = 0; i < 9; ++i) EXPECT_EQ(records[i].bytes[0], kProgram[3 + i]) << i;
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(records[i].bytes[0], program_[3 + i]) << i;
   // The next exchange, 78, is lost too: it takes two more goes.
   EXPECT_EQ(ExchangeAllOrNothing(*debugger, 9, records.data()), err::kNoResponse);
   ASSERT_EQ(ExchangeAllOrNothing(*debugger, 9, records.data()), err::kOk);
-  EXPECT_EQ(ProgramOnBoard(), kProgram);
+  EXPECT_EQ(ProgramOnBoard(), program_);
 }
+
+INSTANTIATE_TEST_SUITE_P(Boards, LostBreakpointReply, AllBoards(), BoardName);
+INSTANTIATE_TEST_SUITE_P(Boards, LostBreakpointReplyMore, WholeSuiteBoards(), BoardName);
 
 }  // namespace
 }  // namespace quarx::testing

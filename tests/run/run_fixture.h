@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "../support/boards.h"
 #include "tui/watch_pane.h"
 #include "../support/debugger_test.h"
 #include "engine/watches.h"
@@ -80,6 +81,40 @@ class RunTest : public DebuggerTest<RowWatchConsole> {
     if (HasFatalFailure()) return;
     ASSERT_EQ(d().link().ReadRegisters(d().regs().block), err::kOk);
     d().regs().Changed();
+#endif
+  }
+
+  // The same on a board of the table; builtInOptions go only to qxemu's
+  // built-in monitor.  Under the firmware the program (assembled for F000h)
+  // is loaded as the board takes it, its RST 10h goes through the
+  // monitor's table to the program's routine, and SP and PC are set as
+  // qxemu's options set them for the built-in monitor.
+  void OpenBoard(const Board& target, std::vector<std::string> builtInOptions = {}) {
+    if (target.BuiltIn()) {
+      std::vector<std::string> options = target.options;
+      options.insert(options.end(), builtInOptions.begin(), builtInOptions.end());
+      OpenBoard(std::move(options));
+      return;
+    }
+#ifdef QXEMU_BINARY
+    std::vector<std::string> options = target.options;
+    const std::string image = program_ + ".bin";
+    if (target.takes_files) options.insert(options.end(), {"--bin", image + "@" + std::to_string(At("start"))});
+    ConnectBoard(std::move(options));
+    if (HasFatalFailure()) return;
+    if (!target.takes_files) {
+      const std::string bytes = ReadFile(image);
+      ASSERT_EQ(d().link().WriteTargetMemory(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                             static_cast<int>(bytes.size()), {0, At("start")}),
+                err::kOk);
+    }
+    if (labels.count("rst10")) {
+      const std::uint8_t jump[3] = {0xC3, static_cast<std::uint8_t>(At("rst10")),
+                                    static_cast<std::uint8_t>(At("rst10") >> 8)};
+      ASSERT_EQ(d().link().WriteTargetMemory(jump, 3, {0, Board::kRstTable + 3}), err::kOk);
+    }
+    ASSERT_EQ(Run("R SP FF00"), err::kOk);
+    SetPC("main");
 #endif
   }
 
@@ -151,6 +186,20 @@ class RunTest : public DebuggerTest<RowWatchConsole> {
   std::filesystem::path home;
   std::string program_;  // the program's files without their extension
   std::map<std::string, std::uint16_t> labels;
+};
+
+// The run tests on each board of the table, with the program assembled for
+// where the board keeps it.
+class BoardRunTest : public RunTest, public ::testing::WithParamInterface<Board> {
+ protected:
+  explicit BoardRunTest(int rows = 25)
+      : RunTest(rows, GetParam().firmware ? RUN_PROGRAM "-f000" : RUN_PROGRAM) {}
+  void OpenBoard(std::vector<std::string> builtInOptions = {}) {
+    RunTest::OpenBoard(GetParam(), std::move(builtInOptions));
+  }
+  // Code a test writes for itself goes 40h into the program's first page,
+  // which holds nothing else there.
+  std::uint16_t Scratch() const { return static_cast<std::uint16_t>(GetParam().ProgramOrigin() + 0x40); }
 };
 
 }  // namespace quarx::testing

@@ -18,13 +18,16 @@
 namespace quarx::testing {
 namespace {
 
-class SteppingTest : public RunTest {
+// On every board of the table; SteppingMoreTest's cases only where the
+// suites run whole.
+class SteppingTest : public BoardRunTest {
  protected:
   void SetUp() override { OpenBoard(); }
   std::uint16_t Reg(int offset) { return d().regs().Word(offset); }
 };
+class SteppingMoreTest : public SteppingTest {};
 
-TEST_F(SteppingTest, GoStopsAtABreakpointAndNamesIt) {
+TEST_P(SteppingTest, GoStopsAtABreakpointAndNamesIt) {
   ASSERT_EQ(Run("B " + Hex(At("go_stop"))), err::kOk);
   ASSERT_EQ(Run("Go"), err::kOk);
   EXPECT_EQ(PC(), At("go_stop"));
@@ -36,7 +39,7 @@ TEST_F(SteppingTest, GoStopsAtABreakpointAndNamesIt) {
   EXPECT_EQ(Read(At("go_stop"), 1)[0], 0x00);
 }
 
-TEST_F(SteppingTest, GoFromABreakpointRunsPastIt) {
+TEST_P(SteppingMoreTest, GoFromABreakpointRunsPastIt) {
   ASSERT_EQ(Run("B " + Hex(At("after_call"))), err::kOk);
   ASSERT_EQ(Run("B " + Hex(At("go_stop"))), err::kOk);
   ASSERT_EQ(Run("Go"), err::kOk);
@@ -46,7 +49,7 @@ TEST_F(SteppingTest, GoFromABreakpointRunsPastIt) {
   EXPECT_EQ(StatusLine().substr(20, 15), "(breakpoint #2)");
 }
 
-TEST_F(SteppingTest, GoWithAnAddressStartsThere) {
+TEST_P(SteppingMoreTest, GoWithAnAddressStartsThere) {
   ASSERT_EQ(Run("B " + Hex(At("go_stop"))), err::kOk);
   SetPC("main");
   ASSERT_EQ(Run("G " + Hex(At("after_rst"))), err::kOk);
@@ -54,7 +57,7 @@ TEST_F(SteppingTest, GoWithAnAddressStartsThere) {
   EXPECT_EQ(Read(At("counter"), 1)[0], 5);  // the increment was skipped
 }
 
-TEST_F(SteppingTest, StepFollowsTheInstructionTheCpuRuns) {
+TEST_P(SteppingTest, StepFollowsTheInstructionTheCpuRuns) {
   SetPC("main");
   ASSERT_EQ(Run("Step"), err::kOk);  // ld sp
   ASSERT_EQ(Run("Step"), err::kOk);  // ld a,1
@@ -76,7 +79,7 @@ TEST_F(SteppingTest, StepFollowsTheInstructionTheCpuRuns) {
   EXPECT_EQ(PC(), At("not_taken"));
 }
 
-TEST_F(SteppingTest, NextStepsOverACallEvenWithABreakpointInside) {
+TEST_P(SteppingTest, NextStepsOverACallEvenWithABreakpointInside) {
   ASSERT_EQ(Run("B " + Hex(At("sub_inside"))), err::kOk);
   SetPC("main");
   ASSERT_EQ(Run("N"), err::kOk);
@@ -88,7 +91,7 @@ TEST_F(SteppingTest, NextStepsOverACallEvenWithABreakpointInside) {
   EXPECT_EQ(StatusLine().substr(20, 12), "(breakpoint)");
 }
 
-TEST_F(SteppingTest, StepAtAnRstRunsTheWholeRoutine) {
+TEST_P(SteppingTest, StepAtAnRstRunsTheWholeRoutine) {
   SetPC("main");
   ASSERT_EQ(Run("Step"), err::kOk);  // ld sp: a usable stack
   const std::uint16_t d0 = Reg(reg::kDE) >> 8;
@@ -98,7 +101,7 @@ TEST_F(SteppingTest, StepAtAnRstRunsTheWholeRoutine) {
   EXPECT_EQ((Reg(reg::kDE) >> 8) - d0, 2);
 }
 
-TEST_F(SteppingTest, AJumpToItselfCannotBeStepped) {
+TEST_P(SteppingMoreTest, AJumpToItselfCannotBeStepped) {
   for (const char* label : {"self", "self_jp"}) {
     SCOPED_TRACE(label);
     SetPC(label);
@@ -109,7 +112,8 @@ TEST_F(SteppingTest, AJumpToItselfCannotBeStepped) {
   }
 }
 
-TEST_F(SteppingTest, StepAtHaltReportsTheHalt) {
+TEST_P(SteppingMoreTest, StepAtHaltReportsTheHalt) {
+  if (GetParam().firmware) GTEST_SKIP() << kHaltIsNoStop;
   SetPC("jr_near_target");
   ASSERT_EQ(Run("Step"), err::kOk);  // nop
   ASSERT_EQ(Run("Step"), err::kOk);  // halt
@@ -119,7 +123,7 @@ TEST_F(SteppingTest, StepAtHaltReportsTheHalt) {
 // Next over the call a recursive routine makes to itself stops where that
 // activation returns, not where an inner one does, though an inner one
 // reaches the address after the call first.
-TEST_F(SteppingTest, NextOverARecursiveCallStopsInTheSameActivation) {
+TEST_P(SteppingTest, NextOverARecursiveCallStopsInTheSameActivation) {
   SetPC("recurse_site");
   for (int i = 0; i < 4; ++i) ASSERT_EQ(Run("Step"), err::kOk);  // ld, call, dec, jr
   ASSERT_EQ(PC(), At("recurse_call"));
@@ -152,7 +156,10 @@ class CtrlCDuringRun {
 // Ctrl-C while a called routine runs forever: the board takes the host's
 // stop request, stops the program and sends its stop frame, so the run
 // ends where the program was, with every byte it planted taken out.
-TEST_F(SteppingTest, CtrlCStopsTheRunningBoardAndShowsWhere) {
+TEST_P(SteppingMoreTest, CtrlCStopsTheRunningBoardAndShowsWhere) {
+  if (GetParam().firmware)
+    GTEST_SKIP() << "the firmware takes the host's stop only in its -int images, and only while the "
+                    "program runs with interrupts on";
   ASSERT_EQ(Run("B " + Hex(At("after_hang"))), err::kOk);
   SetPC("hang_site");
   {
@@ -181,8 +188,9 @@ TEST_F(SteppingTest, CtrlCStopsTheRunningBoardAndShowsWhere) {
 
 // A board whose monitor does not know the stop request takes its bytes as
 // keys and runs on.
-class NoStopRequestTest : public RunTest {
+class NoStopRequestTest : public BoardRunTest {
  protected:
+  // The firmware's plain images are such monitors.
   void SetUp() override { OpenBoard({"--no-host-stop"}); }
 };
 
@@ -191,7 +199,7 @@ class NoStopRequestTest : public RunTest {
 // and requests are held back, since the program would take them as keys;
 // once the board is stopped from outside, its stop frame comes and the
 // first request puts the byte back before the command reads anything.
-TEST_F(NoStopRequestTest, StepBytesLeftByAnAbortedRunGoBackWhenTheTargetAnswers) {
+TEST_P(NoStopRequestTest, StepBytesLeftByAnAbortedRunGoBackWhenTheTargetAnswers) {
   SetPC("main");
   ASSERT_EQ(Run("Step"), err::kOk);  // ld sp
   SetPC("hang_site");
@@ -209,7 +217,11 @@ TEST_F(NoStopRequestTest, StepBytesLeftByAnAbortedRunGoBackWhenTheTargetAnswers)
   std::uint8_t byte = 0;
   EXPECT_EQ(ComposedError(d().link().ReadTargetMemory(&byte, 1, {0, At("after_hang")})), "Target still running: stop it with its NMI or reset button");
   EXPECT_EQ(board->Take().Count("exchanges"), requests);
-  EXPECT_EQ(board->Take().Count("keys"), 3);  // only the stop request the monitor did not know
+  // Only the stop request the monitor did not know; qxemu reads it on the
+  // firmware's line as a frame, none of the requests it counts.
+  if (GetParam().BuiltIn()) {
+    EXPECT_EQ(board->Take().Count("keys"), 3);
+  }
   EXPECT_EQ(d().run().StepBytesLeft(), 1);
 
   board->Signal(SIGUSR1);  // the board stops (NMI) and sends its stop frame
@@ -226,7 +238,7 @@ TEST_F(NoStopRequestTest, StepBytesLeftByAnAbortedRunGoBackWhenTheTargetAnswers)
 // answered request takes the table out,
 // so a Save or a Dump never shows the breakpoint instruction and nothing
 // written afterwards is overwritten.
-TEST_F(NoStopRequestTest, TableLeftByAnAbortedGoComesOutWhenTheTargetAnswers) {
+TEST_P(NoStopRequestTest, TableLeftByAnAbortedGoComesOutWhenTheTargetAnswers) {
   ASSERT_EQ(Run("B " + Hex(At("after_hang"))), err::kOk);
   SetPC("hang_site");
   {
@@ -244,7 +256,7 @@ TEST_F(NoStopRequestTest, TableLeftByAnAbortedGoComesOutWhenTheTargetAnswers) {
 
 // With the viewer showing source, Next runs instruction by instruction,
 // over calls, until the PC starts a source line.
-TEST_F(SteppingTest, NextInSourceViewStepsWholeLines) {
+TEST_P(SteppingMoreTest, NextInSourceViewStepsWholeLines) {
   ASSERT_EQ(Run(std::string("FILE ") + RUN_SOURCE), err::kOk);
   ASSERT_EQ(Run("LINE 13 " + Hex(At("main"))), err::kOk);
   ASSERT_EQ(Run("LINE 16 " + Hex(At("call_site"))), err::kOk);
@@ -267,7 +279,8 @@ TEST_F(SteppingTest, NextInSourceViewStepsWholeLines) {
 
 // The walk of a Next in the source view ends when the target stops for a
 // reason of its own (a HALT here, a trap on a Z180), not only at a line.
-TEST_F(SteppingTest, NextInSourceViewEndsWhereTheTargetStopsItself) {
+TEST_P(SteppingMoreTest, NextInSourceViewEndsWhereTheTargetStopsItself) {
+  if (GetParam().firmware) GTEST_SKIP() << kHaltIsNoStop;
   ASSERT_EQ(Run(std::string("FILE ") + RUN_SOURCE), err::kOk);
   ASSERT_EQ(Run("LINE 13 " + Hex(At("main"))), err::kOk);
   SetPC("jr_near_target");
@@ -279,7 +292,9 @@ TEST_F(SteppingTest, NextInSourceViewEndsWhereTheTargetStopsItself) {
 // is easy to get wrong: the board stops where the CPU went.  The code is
 // put in free memory; 0000 holds a HALT, so a step whose records missed
 // the CPU ends there rather than running on through the program.
-TEST_F(SteppingTest, StepStopsWhereTheCpuGoes) {
+TEST_P(SteppingMoreTest, StepStopsWhereTheCpuGoes) {
+  if (GetParam().firmware)
+    GTEST_SKIP() << "the cases branch to 0000h and FFFFh, the monitor firmware's vectors and workspace";
   const std::uint8_t halt = 0x76;
   ASSERT_EQ(d().link().WriteTargetMemory(&halt, 1, {0, 0x0000}), err::kOk);
   const std::uint8_t stackWords[] = {0xFF, 0xFF, 0x00, 0x03};  // FFFF, then 0300
@@ -325,9 +340,11 @@ TEST_F(SteppingTest, StepStopsWhereTheCpuGoes) {
 
 // The board is a Z80: read for it, the Z180's opcodes are the NEG, IM 1 and
 // 2-byte NOPs it runs, and a step plants its record after those two bytes.
-// Each case ends in a HALT at 0042, where a record planted by the Z180's
+// Each case ends in a HALT 2 bytes on, where a record planted by the Z180's
 // length (3 for TST n, TSTIO and IN0) would never be reached.
-TEST_F(SteppingTest, ReadForTheZ80StepLandsWhereTheZ80Goes) {
+TEST_P(SteppingMoreTest, ReadForTheZ80StepLandsWhereTheZ80Goes) {
+  if (GetParam().z180) GTEST_SKIP() << "the board is a Z180";
+  const std::uint16_t at = Scratch();
   EXPECT_EQ(d().dis().ReadsFor(), Cpu::kZ80);  // the board's name says so
   ASSERT_EQ(Run("CPU Z80"), err::kOk);
   const struct Case {
@@ -344,23 +361,25 @@ TEST_F(SteppingTest, ReadForTheZ80StepLandsWhereTheZ80Goes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_EQ(d().link().WriteTargetMemory(c.code.data(), static_cast<int>(c.code.size()),
-                                           {0, 0x0040}),
+                                           {0, at}),
               err::kOk);
     ASSERT_EQ(Run("R AF 0500"), err::kOk);
     ASSERT_EQ(Run("R BC 0203"), err::kOk);
-    ASSERT_EQ(Run("R PC 40"), err::kOk);
+    ASSERT_EQ(Run("R PC " + Hex(at)), err::kOk);
     ASSERT_EQ(Run("Step"), err::kOk);
-    EXPECT_EQ(PC(), 0x0042);
+    EXPECT_EQ(PC(), at + 2);
     EXPECT_EQ(StatusLine().substr(20, 12), "(breakpoint)");
     EXPECT_EQ(Reg(reg::kAF) >> 8, c.a);
     EXPECT_EQ(Reg(reg::kBC), 0x0203);  // no MLT
-    EXPECT_EQ(Read(0x0042, 1)[0], 0x76);  // no breakpoint byte left behind
+    EXPECT_EQ(Read(at + 2, 1)[0], 0x76);  // no breakpoint byte left behind
   }
 }
 
 // Read for a Z180, an opcode it traps on has no instruction after it: the
 // step plants nothing, so the Z80 of this board runs on to the HALT.
-TEST_F(SteppingTest, ReadForTheZ180StepPlantsNothingAfterATrappedOpcode) {
+TEST_P(SteppingMoreTest, ReadForTheZ180StepPlantsNothingAfterATrappedOpcode) {
+  if (GetParam().z180) GTEST_SKIP() << "a Z180 traps the opcode";
+  if (GetParam().firmware) GTEST_SKIP() << kHaltIsNoStop;
   ASSERT_EQ(Run("CPU Z180"), err::kOk);
   const std::uint8_t code[] = {0xDD, 0x00, 0x76};
   ASSERT_EQ(d().link().WriteTargetMemory(code, sizeof code, {0, 0x0040}), err::kOk);
@@ -370,6 +389,11 @@ TEST_F(SteppingTest, ReadForTheZ180StepPlantsNothingAfterATrappedOpcode) {
   EXPECT_EQ(Read(0x0042, 1)[0], 0x76);
 }
 
+INSTANTIATE_TEST_SUITE_P(Boards, SteppingTest, AllBoards(), BoardName);
+INSTANTIATE_TEST_SUITE_P(Boards, SteppingMoreTest, WholeSuiteBoards(), BoardName);
+INSTANTIATE_TEST_SUITE_P(Boards, NoStopRequestTest, WholeSuiteBoards(), BoardName);
+
+// The built-in monitor's breakpoint instruction is an option of qxemu's.
 class ThreeByteBreakpointTest : public RunTest {
  protected:
   void SetUp() override { OpenBoard({"--breakpoint", "CD3800"}); }

@@ -30,12 +30,13 @@ std::vector<Record> Records(const std::string& file, std::size_t size) {
   return records;
 }
 
-class BoardTraceTest : public RunTest {
+class BoardTraceTest : public BoardRunTest {
  protected:
   void SetUp() override { OpenBoard(); }
 };
+class BoardTraceMoreTest : public BoardTraceTest {};
 
-TEST_F(BoardTraceTest, ThreeStepsMakeFourRecords) {
+TEST_P(BoardTraceTest, ThreeStepsMakeFourRecords) {
   ASSERT_EQ(Run("W " + Hex(At("counter"))), err::kOk);
   const std::string path = Path("steps.trc");
   ASSERT_EQ(Run("Trace " + path), err::kOk);
@@ -65,7 +66,7 @@ TEST_F(BoardTraceTest, ThreeStepsMakeFourRecords) {
 
 // Tracing makes Go a row of single steps: one record per instruction the
 // CPU executed on the way to the breakpoint (an RST routine is one step).
-TEST_F(BoardTraceTest, TracedGoRecordsEveryInstruction) {
+TEST_P(BoardTraceTest, TracedGoRecordsEveryInstruction) {
   ASSERT_EQ(Run("W " + Hex(At("counter"))), err::kOk);
   ASSERT_EQ(Run("B " + Hex(At("go_stop"))), err::kOk);
   const std::string path = Path("go.trc");
@@ -75,7 +76,7 @@ TEST_F(BoardTraceTest, TracedGoRecordsEveryInstruction) {
   d().trace().CloseTrace();
 
   std::vector<std::uint16_t> expected = {At("main")};
-  for (std::uint16_t pc : {0x103, 0x105}) expected.push_back(pc);
+  for (int after : {3, 5}) expected.push_back(static_cast<std::uint16_t>(At("main") + after));
   for (const char* label : {"sub"}) expected.push_back(At(label));
   for (std::uint16_t pc : {At("sub_inside"), static_cast<std::uint16_t>(At("sub_inside") + 1)})
     expected.push_back(pc);
@@ -100,7 +101,7 @@ TEST_F(BoardTraceTest, TracedGoRecordsEveryInstruction) {
 }
 
 // The view shows the recorded registers; afterwards the board's own.
-TEST_F(BoardTraceTest, ViewingShowsRecordsThenTheRealRegisters) {
+TEST_P(BoardTraceMoreTest, ViewingShowsRecordsThenTheRealRegisters) {
   const std::string path = Path("view.trc");
   ASSERT_EQ(Run("Trace " + path), err::kOk);
   for (int i = 0; i < 3; ++i) ASSERT_EQ(Run("Step"), err::kOk);
@@ -115,6 +116,9 @@ TEST_F(BoardTraceTest, ViewingShowsRecordsThenTheRealRegisters) {
   EXPECT_EQ(PC(), At("sub"));
   EXPECT_EQ(WindowRow(d().RegisterWindow, 1).substr(29, 4), Hex(At("sub")));
 }
+
+INSTANTIATE_TEST_SUITE_P(Boards, BoardTraceTest, AllBoards(), BoardName);
+INSTANTIATE_TEST_SUITE_P(Boards, BoardTraceMoreTest, WholeSuiteBoards(), BoardName);
 
 }  // namespace
 }  // namespace quarx::testing

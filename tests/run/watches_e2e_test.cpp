@@ -17,9 +17,9 @@ namespace {
 
 // On a 50-row screen, whose data window leaves room for all the watches
 // of a test above its own output.
-class WatchesE2e : public RunTest {
+class WatchesE2e : public BoardRunTest {
  protected:
-  WatchesE2e() : RunTest(50) {}
+  WatchesE2e() : BoardRunTest(50) {}
   void SetUp() override {
     OpenBoard(options);
     if (IsSkipped()) return;
@@ -40,10 +40,17 @@ class WatchesE2e : public RunTest {
     ASSERT_EQ(PC(), At("go_stop"));
   }
 
+  // A label's address as a command file holds it: a leading 0 before a
+  // letter.
+  std::string Typed(const std::string& label) {
+    const std::string hex = Hex(At(label));
+    return hex[0] >= 'A' ? "0" + hex : hex;
+  }
+
   std::vector<std::string> options;
 };
 
-TEST_F(WatchesE2e, EveryFormatShowsTheBoardsMemoryBeforeAndAfterARun) {
+TEST_P(WatchesE2e, EveryFormatShowsTheBoardsMemoryBeforeAndAfterARun) {
   const struct {
     const char* command;
     const char* before;
@@ -68,6 +75,8 @@ TEST_F(WatchesE2e, EveryFormatShowsTheBoardsMemoryBeforeAndAfterARun) {
     EXPECT_EQ(WatchRow(r), cases[r].after ? cases[r].after : cases[r].before);
 }
 
+class WatchesMoreE2e : public WatchesE2e {};
+
 // The values of one data-window watch, its wrapped lines joined.
 std::string Values(const std::vector<std::string>& rows, const std::string& label) {
   std::string values;
@@ -83,9 +92,14 @@ std::string Values(const std::vector<std::string>& rows, const std::string& labe
 class WatchesSmallBuffer : public WatchesE2e {
  protected:
   WatchesSmallBuffer() { options = {"--buffer", "28"}; }
+  void SetUp() override {
+    if (GetParam().firmware)
+      GTEST_SKIP() << "the firmware's frames carry 128 bytes; the case needs qxemu's --buffer";
+    WatchesE2e::SetUp();
+  }
 };
 
-TEST_F(WatchesSmallBuffer, AWatchHoldsUpTo128Bytes) {
+TEST_P(WatchesSmallBuffer, AWatchHoldsUpTo128Bytes) {
   for (const char* line : {"W 0 81", "W 0 41 X", "W 0 100 x", "W 0 FF c"}) {
     SCOPED_TRACE(line);
     const Status status = Run(line);
@@ -111,7 +125,7 @@ TEST_F(WatchesSmallBuffer, AWatchHoldsUpTo128Bytes) {
 
 // Numbers stay with their watches; a freed number is taken again, and the
 // data window lists the watches in number order.
-TEST_F(WatchesE2e, NumbersStayAfterDeletesAndTheRunRefreshesThem) {
+TEST_P(WatchesMoreE2e, NumbersStayAfterDeletesAndTheRunRefreshesThem) {
   for (const char* line : {"W counter", "W word 1 X", "W text 3 c"}) ASSERT_EQ(Run(line), err::kOk);
   ASSERT_EQ(Run("W -#1"), err::kOk);
   EXPECT_EQ(WatchRow(0), " 2) word = 1234");
@@ -131,7 +145,7 @@ TEST_F(WatchesE2e, NumbersStayAfterDeletesAndTheRunRefreshesThem) {
 // later one on row 1, and each value that does not fit where it would go
 // moves to row 1, one column in, over whatever is there.  Data-window
 // watches are not affected.
-TEST_F(WatchesE2e, RegisterWindowWatchesAfterTheRegisters) {
+TEST_P(WatchesMoreE2e, RegisterWindowWatchesAfterTheRegisters) {
   ASSERT_EQ(d().RegisterTextEnd, 73);
   ASSERT_EQ(Run("W word 1 %Xr"), err::kOk);
   ASSERT_EQ(Run("W counter"), err::kOk);
@@ -162,7 +176,7 @@ std::vector<std::tuple<int, int, char, char>> UsedWatches(const Watches& w) {
 // through the main loop after the watches are gone, builds the same watches
 // in the same order.  Their numbers close up: the line of watch 4 makes
 // watch 3 when 3 is free.
-TEST_F(WatchesE2e, RecordedWatchesPlayBackIntoTheSameTable) {
+TEST_P(WatchesMoreE2e, RecordedWatchesPlayBackIntoTheSameTable) {
   for (const char* line : {"W counter 1 u", "W words 3 %Xr", "W text 3 c", "W bytes 80"})
     ASSERT_EQ(Run(line), err::kOk);
   ASSERT_EQ(Run("W -#3"), err::kOk);
@@ -175,15 +189,19 @@ TEST_F(WatchesE2e, RecordedWatchesPlayBackIntoTheSameTable) {
   MainLoop(d());
   EXPECT_TRUE(console->ScriptEmpty());
   EXPECT_EQ(ReadFile("w.cmd"),
-            "WATCH 0138 01 %u d\n"
-            "WATCH 0143 03 %X r\n"
-            "WATCH 013F 080 %x d\n"
+            "WATCH " + Typed("counter") + " 01 %u d\n"
+            "WATCH " + Typed("words") + " 03 %X r\n"
+            "WATCH " + Typed("bytes") + " 080 %x d\n"
             "Stop\n");
   EXPECT_EQ(UsedWatches(d().watches()), before);
   EXPECT_EQ(WatchRow(0), " 1) counter = 5.");
   EXPECT_EQ(Values(WatchRows(), " 3) bytes = "), bytes);
   EXPECT_EQ(RegisterTail(1), " FFFF  ");  // the last of the three words
 }
+
+INSTANTIATE_TEST_SUITE_P(Boards, WatchesE2e, AllBoards(), BoardName);
+INSTANTIATE_TEST_SUITE_P(Boards, WatchesMoreE2e, WholeSuiteBoards(), BoardName);
+INSTANTIATE_TEST_SUITE_P(Boards, WatchesSmallBuffer, WholeSuiteBoards(), BoardName);
 
 }  // namespace
 }  // namespace quarx::testing

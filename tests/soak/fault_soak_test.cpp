@@ -21,13 +21,16 @@
 #include <memory>
 #include <random>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "commands/dispatcher.h"
+#include "target/link.h"
 #include "target/requests.h"
 #include "engine/breakpoints.h"
 #include "soak/read_back.h"
+#include "support/boards.h"
 #include "soak/soak_accounts.h"
 #include "soak/soak_image.h"
 #include "soak/soak_program.h"
@@ -41,6 +44,11 @@ namespace {
 constexpr unsigned kSeed = 0x50AC;
 constexpr FaultPeriods kFaults{7, 13, 5};
 constexpr std::uint16_t kProgramStart = 0x6000, kStack = 0x7000;
+// On the monitor firmware's RC2014 board, in the RAM above its 32K ROM;
+// its 128-byte frames take more exchanges (and so more faults and seconds
+// of silence) a command, so it does less in the time of the other sessions.
+constexpr std::uint16_t kFirmwareStart = 0x9000, kFirmwareStack = 0xA000;
+constexpr int kFirmwareSteps = 150, kFirmwareBreakpoints = 25;
 constexpr int kLoopInstructions = 150;
 constexpr int kStepsPerQuarter = 250, kBreakpoints = 100;
 constexpr std::uint16_t kStopAtBreakpoint = 1;
@@ -52,8 +60,12 @@ std::string ReadFile(const std::filesystem::path& path) {
 
 class FaultSoak : public ::testing::Test {
  protected:
-  explicit FaultSoak(unsigned seed = kSeed)
-      : random_(seed), program_(MakeSoakProgram(random_, kProgramStart, kStack, kLoopInstructions)) {
+  // The largest frame the protocol has: the fewest exchanges for memory.
+  explicit FaultSoak(unsigned seed = kSeed, std::uint16_t start = kProgramStart, std::uint16_t stack = kStack,
+                     std::vector<std::string> options = {"--buffer", "255"})
+      : random_(seed),
+        program_(MakeSoakProgram(random_, start, stack, kLoopInstructions)),
+        options_(std::move(options)) {
     std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
     std::replace(name.begin(), name.end(), '/', '-');
     dir_ = std::filesystem::temp_directory_path() /
@@ -66,9 +78,11 @@ class FaultSoak : public ::testing::Test {
     else std::printf("soak files kept in %s\n", dir_.c_str());
   }
   void SetUp() override {
-    // The largest frame the protocol has: the fewest exchanges for memory.
-    session_ = std::make_unique<SoakSession>(dir_, kFaults, std::vector<std::string>{"--buffer", "255"});
+    session_ = std::make_unique<SoakSession>(dir_, kFaults, options_);
     ASSERT_EQ(session_->Connect(), err::kOk);
+    const std::vector<std::uint8_t> memory = session_->board().Take().memory;
+    ASSERT_GE(memory.size(), boardStart_.size());
+    std::copy(memory.begin(), memory.begin() + boardStart_.size(), boardStart_.begin());
   }
 
   Debugger& d() { return session_->d(); }
@@ -97,14 +111,18 @@ class FaultSoak : public ::testing::Test {
   void ExpectBoardHolds(const Memory& expected, const char* when) {
     std::vector<std::uint8_t> board = session_->board().Take().memory;
     ASSERT_GE(board.size(), 0x10000u) << when;
-    for (unsigned a = 0; a < 0x10000; ++a)
+    for (unsigned a = 0; a < 0x10000; ++a) {
+      if (std::any_of(ignored_.begin(), ignored_.end(),
+                      [a](const auto& range) { return a >= range.first && a < range.second; }))
+        continue;
       ASSERT_EQ(board[a], expected[a]) << when << ": board byte at " << HexNumber(a);
+    }
   }
 
   void WriteImage(const SoakImage& image);
   void ReadImageBack(const SoakImage& image);
   void StepProgram(int steps);
-  void InsertBreakpoints();
+  void InsertBreakpoints(int count = kBreakpoints);
   void GoToBreakpoints();
   void CheckRegisters(const std::string& when);
   Outcome RunCommand(const std::string& line);
@@ -119,6 +137,10 @@ class FaultSoak : public ::testing::Test {
   ModelRegisters model_;
   Memory modelMemory_{};
   std::set<std::uint16_t> breakpoints_;
+  std::vector<std::string> options_;  // the board's
+  Memory boardStart_{};                // what the board held when the session began
+  // Memory the board may change on its own and the model does not follow.
+  std::vector<std::pair<unsigned, unsigned>> ignored_;
 };
 
 // Load gets the image's Load pieces and the program's start; Fill and Edit
@@ -136,7 +158,9 @@ void FaultSoak::WriteImage(const SoakImage& image) {
     for (int i = 0; i < piece.length; ++i) line += " " + HexNumber(image.bytes[piece.address + i]);
     Must(line);
   }
-  modelMemory_ = image.bytes;
+  modelMemory_ = boardStart_;
+  for (const WritePiece& piece : image.pieces)
+    std::copy_n(image.bytes.begin() + piece.address, piece.length, modelMemory_.begin() + piece.address);
   model_.pc = program_.start;
   ExpectBoardHolds(modelMemory_, "written");
   CheckRegisters("after Load");
@@ -249,15 +273,15 @@ void FaultSoak::StepProgram(int steps) {
   ExpectBoardHolds(modelMemory_, "stepped");
 }
 
-void FaultSoak::InsertBreakpoints() {
+void FaultSoak::InsertBreakpoints(int count) {
   std::vector<std::uint16_t> at = program_.loop;
   std::shuffle(at.begin(), at.end(), random_);
-  at.resize(kBreakpoints);
+  at.resize(count);
   for (const std::uint16_t address : at) {
     Until("B " + HexNumber(address));
     breakpoints_.insert(address);
   }
-  ASSERT_EQ(d().breakpoints().BreakpointCount, kBreakpoints);
+  ASSERT_EQ(d().breakpoints().BreakpointCount, count);
   ExpectBoardHolds(modelMemory_, "breakpoints inserted");
 }
 
@@ -272,8 +296,9 @@ void FaultSoak::RunModelToBreakpoint() {
 }
 
 void FaultSoak::GoToBreakpoints() {
-  for (int reached = 0, commands = 0; reached < kBreakpoints; ++commands) {
-    ASSERT_LT(commands, 10 * kBreakpoints) << "Go keeps failing";
+  const int count = static_cast<int>(breakpoints_.size());
+  for (int reached = 0, commands = 0; reached < count; ++commands) {
+    ASSERT_LT(commands, 10 * count) << "Go keeps failing";
     // From a breakpoint Go first steps off it with a run of its own.
     const bool stepsOff = breakpoints_.count(model_.pc) != 0;
     const Outcome o = RunCommand("Go");
@@ -342,6 +367,37 @@ TEST_F(FaultSoak, RunsToEveryBreakpointOfAFullTable) {
   WriteImage(ProgramImage(program_));
   if (HasFatalFailure()) return;
   InsertBreakpoints();
+  if (HasFatalFailure()) return;
+  GoToBreakpoints();
+  if (HasFatalFailure()) return;
+  CheckAccounts();
+}
+
+// A session against the monitor firmware's ROM image on the ACIA, in the
+// time of the others: its frames carry 128 bytes, so a table of 100
+// breakpoints would go in and out in four each (and fail as often), where
+// 25 take one.  The monitor's workspace and the program's stack are left
+// out of the memory compared: the monitor keeps its state in the one and
+// uses 4 bytes below the program's SP at every stop and run in the other.
+class FirmwareSoak : public FaultSoak {
+ protected:
+  FirmwareSoak() : FaultSoak(kSeed + 5, kFirmwareStart, kFirmwareStack, AciaRomBoard().options) {
+    ignored_ = {{kFirmwareStack - 0x100u, kFirmwareStack}, {Board::kWorkspace, 0x10000u}};
+  }
+  static const Board& AciaRomBoard() {
+    for (const Board& b : BoardTable())
+      if (std::string(b.name) == "AciaRom") return b;
+    throw std::logic_error("no AciaRom board");
+  }
+};
+
+TEST_F(FirmwareSoak, StepsAndRunsToBreakpointsOnTheAciaRom) {
+  ASSERT_EQ(d().link().BufferSize, 128);
+  WriteImage(ProgramImage(program_));
+  if (HasFatalFailure()) return;
+  StepProgram(kFirmwareSteps);
+  if (HasFatalFailure()) return;
+  InsertBreakpoints(kFirmwareBreakpoints);
   if (HasFatalFailure()) return;
   GoToBreakpoints();
   if (HasFatalFailure()) return;

@@ -8,24 +8,29 @@
 
 #include "commands/commands.h"
 #include "../exit_paths/qxemu_process.h"
+#include "../support/boards.h"
 #include "tui/layout.h"
 #include "viewer_fixture.h"
 
 namespace quarx::testing {
 namespace {
 
-class NextOnBoardTest : public ViewerTest {
+class NextOnBoardTest : public ViewerTest, public ::testing::WithParamInterface<Board> {
  protected:
   void SetUp() override {
 #if defined(QXEMU_BINARY) && defined(STEP_PROGRAM)
-    board = std::make_unique<QxemuProcess>(
-        QXEMU_BINARY, dir,
-        std::vector<std::string>{"--bin", std::string(STEP_PROGRAM) + "@0x100", "--pc", "0x100",
-                                 "--sp", "0xFF00"});
+    std::vector<std::string> options = GetParam().options;
+    options.insert(options.end(), {"--bin", std::string(STEP_PROGRAM) + "@0x100"});
+    if (GetParam().BuiltIn()) options.insert(options.end(), {"--pc", "0x100", "--sp", "0xFF00"});
+    board = std::make_unique<QxemuProcess>(QXEMU_BINARY, dir, options);
     ASSERT_TRUE(board->Ready());
     ::setenv("QUARX_COM1", board->link().c_str(), 1);
     ASSERT_GE(d().link().LinkOpen(1, 57600), 0);
     ASSERT_EQ(ConnectTarget(d()), err::kOk);
+    if (GetParam().firmware) {
+      ASSERT_EQ(Run("R SP FF00"), err::kOk);
+      ASSERT_EQ(Run("R PC 100"), err::kOk);
+    }
 #else
     GTEST_SKIP() << "qxemu or the test program is not part of this build";
 #endif
@@ -45,7 +50,7 @@ class NextOnBoardTest : public ViewerTest {
   std::unique_ptr<QxemuProcess> board;
 };
 
-TEST_F(NextOnBoardTest, NextStepsLineByLineInTheSourceView) {
+TEST_P(NextOnBoardTest, NextStepsLineByLineInTheSourceView) {
   // The command file names the source relative to its own directory.
   std::filesystem::current_path(SOURCE_FIXTURES);
   std::ifstream commands("step.cmd");
@@ -73,6 +78,9 @@ TEST_F(NextOnBoardTest, NextStepsLineByLineInTheSourceView) {
   }
   EXPECT_EQ(d().regs().Word(reg::kAF) >> 8, 4);  // A = 1 + 1 + 2
 }
+
+// The program is assembled for 0100h: on the boards with RAM there.
+INSTANTIATE_TEST_SUITE_P(Boards, NextOnBoardTest, PageZeroRamBoards(), BoardName);
 
 }  // namespace
 }  // namespace quarx::testing

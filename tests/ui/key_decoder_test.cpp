@@ -32,6 +32,7 @@ TEST(KeyDecoderTest, KeysFromTerminalBytes) {
       {"ab\r", {'a', 'b', kEnter}},
       {"\x7f\x08\t", {kBackspace, kBackspace, kTab}},
       {"\x1bOP\x1b[21~\x1b[15~", {kF1, kF10, kF1 + 4}},
+      {"\x1b[20~\x1b[19;2~\x1b[32~", {kF1 + 8, kShiftF8, kShiftF8}},
       {"\x1b[A\x1bOB\x1b[C\x1b[D", {kUp, kDown, kRight, kLeft}},
       {"\x1b[1;5D\x1b[1;5C\x1b[1;5A\x1b[1;5B", {kCtrlLeft, kCtrlRight, kCtrlUp, kCtrlDown}},
       {"\x1b[1;5H\x1b[1;5F\x1b[5;5~\x1b[6;5~", {kCtrlHome, kCtrlEnd, kCtrlPgUp, kCtrlPgDn}},

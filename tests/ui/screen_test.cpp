@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "base/status.h"
-#include "tui/cp437.h"
+#include "base/cp437.h"
 #include "tui/keys.h"
 #include "ui_fixture.h"
 

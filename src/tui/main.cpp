@@ -1,8 +1,0 @@
-#include "tui/startup.h"
-#include "tui/terminal_console.h"
-
-int main(int argc, char** argv) {
-  return quarx::RunDebugger(argc, argv, [](std::string& error) -> std::unique_ptr<quarx::Console> {
-    return quarx::TerminalConsole::Open(error);
-  });
-}
