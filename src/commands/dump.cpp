@@ -6,6 +6,7 @@
 #include "commands/session.h"
 
 #include "engine/nexpr.h"
+#include "target/frame_reader.h"
 #include "target/link.h"
 #include "engine/capture.h"
 #include "commands/memory_commands.h"
@@ -53,10 +54,11 @@ Status CmdDump(Session& d, const char* args) {
   wprintf(d.out(), "\n");
   d.capture().Write("\n");
   std::uint8_t bytes[kDumpLineBytes];
+  FrameReader reader(d.link(), m.DumpAddress, m.DumpLength);
   for (unsigned remaining = m.DumpLength; remaining > 0;) {
     if (d.Cancelled()) return err::kAborted;
     int n = static_cast<int>(std::min<unsigned>(remaining, kDumpLineBytes));
-    Status status = d.link().ReadTargetMemory(bytes, n, m.DumpAddress);
+    Status status = reader.Read(bytes, static_cast<unsigned>(n));
     if (status != err::kOk) return status;
     ShowLine(d, m.DumpAddress, bytes, n);
     m.DumpAddress.offset = static_cast<std::uint16_t>(m.DumpAddress.offset + n);

@@ -12,6 +12,7 @@
 #include "base/cancellation.h"
 #include "target/link.h"
 #include "engine/hex_records.h"
+#include "commands/load_frames.h"
 #include "commands/memory_commands.h"
 
 #include "engine/registers.h"
@@ -26,20 +27,19 @@ struct FileCloser {
 };
 
 // Carries out one decoded line.  Returns false when loading stops, with
-// the result in *result.
-bool Apply(Session& d, const HexLine& line, TargetAddress base, Status* result) {
+// the result in *result.  Data goes through the gathered frames; anything
+// else reaches the target only after the data before it.
+bool Apply(Session& d, LoadFrames& frames, const HexLine& line, TargetAddress base,
+           Status* result) {
   TargetAddress target{base.page, static_cast<std::uint16_t>(base.offset + line.address)};
+  if (line.kind == HexLine::Kind::kIgnore) return true;
+  if (line.kind == HexLine::Kind::kData) {
+    *result = frames.Add(target, line.data, line.count);
+    return *result == err::kOk;
+  }
+  *result = frames.Flush();
+  if (*result != err::kOk) return false;
   switch (line.kind) {
-    case HexLine::Kind::kIgnore:
-      return true;
-    case HexLine::Kind::kData:
-      if (line.count > 0) {
-        *result = d.link().WriteTargetMemory(line.data, line.count, target);
-        if (*result != err::kOk) return false;
-      }
-      wprintf(d.out(), "\rLoading address %s", FormatAddress(d, target));
-      d.out().Progress();
-      return true;
     case HexLine::Kind::kStart:
     case HexLine::Kind::kStartFinal:
       // SetPC writes the registers to the target and redraws them; the
@@ -48,14 +48,12 @@ bool Apply(Session& d, const HexLine& line, TargetAddress base, Status* result) 
       *result = d.regs().SetPC(target);
       d.front().FollowPC();
       return *result == err::kOk && line.kind == HexLine::Kind::kStart;
-    case HexLine::Kind::kEnd:
-      *result = err::kOk;
-      return false;
     case HexLine::Kind::kError:
       *result = line.status;
       return false;
+    default:  // the end record
+      return false;
   }
-  return false;
 }
 
 // The line as the decoder sees it; a line too long for any record is bad
@@ -99,14 +97,24 @@ Status CmdLoad(Session& d, const char* args) {
   FileLines reader(file, kHexLineLength);
   HexDecoder decoder;
   std::string line;
+  LoadFrames frames(d.link(), [&d](TargetAddress written) {
+    wprintf(d.out(), "\rLoading address %s", FormatAddress(d, written));
+    d.out().Progress();
+  });
   Status result = err::kOk;
   for (;;) {
-    if (d.Cancelled()) return err::kAborted;
+    if (d.Cancelled()) {
+      // What was read before the break still reaches the target.
+      result = frames.Flush();
+      return result != err::kOk ? result : Status(err::kAborted);
+    }
     if (!reader.Next(line)) break;
     const HexLine decoded = Decoded(decoder, reader, line);
-    if (!Apply(d, decoded, base, &result))
+    if (!Apply(d, frames, decoded, base, &result))
       return result == err::kBadDataInFile ? BadLine(d, reader, decoded) : result;
   }
+  result = frames.Flush();
+  if (result != err::kOk) return result;
   // A read error (a directory, a failing disk) is not the end of a file.
   if (std::ferror(file) != 0) {
     return Status::Text("Cannot read " + d.memory().LoadFileName);

@@ -13,6 +13,7 @@
 
 #include "engine/nexpr.h"
 #include "base/cancellation.h"
+#include "target/frame_reader.h"
 #include "target/link.h"
 #include "engine/hex_records.h"
 #include "commands/memory_commands.h"
@@ -23,11 +24,12 @@ namespace {
 
 Status WriteRecords(Session& d, std::FILE* file, TargetAddress address, unsigned length) {
   std::uint8_t bytes[kSaveRecordBytes];
+  FrameReader reader(d.link(), address, length);
   while (length > 0) {
     if (d.Cancelled()) return err::kAborted;
     const unsigned toTop = 0x10000u - address.offset;
     int n = static_cast<int>(std::min({length, toTop, static_cast<unsigned>(kSaveRecordBytes)}));
-    Status status = d.link().ReadTargetMemory(bytes, n, address);
+    Status status = reader.Read(bytes, static_cast<unsigned>(n));
     if (status != err::kOk) return status;
     std::string record = IntelDataRecord(address.offset, bytes, n);
     std::fwrite(record.data(), 1, record.size(), file);

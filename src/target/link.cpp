@@ -61,12 +61,14 @@ Status Link::LinkOpen(int port, unsigned baud, std::string* reason) {
 }
 
 void Link::LinkClose() {
+  cache_.DropAll();
   transport_.reset();
   simulation_ = false;
   targetRunning_ = stopUnconfirmed_ = false;
 }
 
 void Link::UseTransport(std::unique_ptr<Transport> transport, bool simulation) {
+  cache_.DropAll();
   transport_ = std::move(transport);
   simulation_ = simulation;
 }
@@ -75,6 +77,7 @@ std::string Link::TakeTargetInfo(const std::uint8_t* info, int length) {
   // Zero-padded copy, so a short or unterminated record reads as zeros.
   std::uint8_t b[2 * kMaxFrameData + 16] = {};
   std::memcpy(b, info, static_cast<std::size_t>(std::clamp(length, 0, kMaxFrameData)));
+  cache_.DropAll();  // the window may have moved
   ProcessorType = b[0];
   BufferSize = b[1];
   MappedLow = static_cast<std::uint16_t>(b[3] | b[4] << 8);
@@ -89,6 +92,8 @@ std::string Link::TakeTargetInfo(const std::uint8_t* info, int length) {
 
 Status Link::Transact(int attempts) {
   if (transport_ == nullptr) return err::kCantInitComm;
+  // Before the first attempt: a write may land even when its reply is lost.
+  cache_.DropFor(txFrame);
   Status status = transport_->Exchange(txFrame, rxFrame, attempts);
   if (status == err::kAborted) abandoned_ = true;
   return status;
@@ -146,17 +151,23 @@ Status Link::ReadTargetMemory(std::uint8_t* dest, unsigned count, TargetAddress 
   if (!IsOpen()) return err::kCantInitComm;
   // A target that can send no data at all cannot be read.
   if (BufferSize < 1) return err::kBadResponse;
+  // Until a stopped target has been put right, memory is only read from it.
+  const bool cached = !targetRunning_ && !RecoveryArmed();
   std::uint16_t offset = address.offset;
   while (count > 0) {
     const int n = static_cast<int>(std::min<unsigned>(count, static_cast<unsigned>(BufferSize)));
-    txFrame.data[0] = WirePage({address.page, offset});
-    PutWord(txFrame.data + 1, offset);
-    txFrame.data[3] = static_cast<std::uint8_t>(n);
-    txFrame.length = 4;
-    Status status = Request(req::kReadMem);
-    if (status != err::kOk) return status;
-    if (rxFrame.length != n) return err::kBadResponse;
-    std::memcpy(dest, rxFrame.data, static_cast<std::size_t>(n));
+    const std::uint8_t page = WirePage({address.page, offset});
+    if (!cached || !cache_.Get(page, offset, dest, static_cast<unsigned>(n))) {
+      txFrame.data[0] = page;
+      PutWord(txFrame.data + 1, offset);
+      txFrame.data[3] = static_cast<std::uint8_t>(n);
+      txFrame.length = 4;
+      Status status = Request(req::kReadMem);
+      if (status != err::kOk) return status;
+      if (rxFrame.length != n) return err::kBadResponse;
+      std::memcpy(dest, rxFrame.data, static_cast<std::size_t>(n));
+      if (cached) cache_.Put(page, offset, dest, static_cast<unsigned>(n));
+    }
     dest += n;
     count -= static_cast<unsigned>(n);
     offset = static_cast<std::uint16_t>(offset + n);

@@ -18,6 +18,7 @@
 #include "target/cpu.h"
 #include "target/frame.h"
 #include "target/link_observer.h"
+#include "target/memory_cache.h"
 #include "target/register_table.h"
 
 namespace quarx {
@@ -76,7 +77,12 @@ class Link {
 
   // GET_STATUS: copies the reply data into info (which holds 255 bytes).
   Status GetTargetStatus(std::uint8_t* info, int* length);
+  // Served from the memory cache where every byte of a frame is known
+  // there (see MemoryCache); what is read is kept.
   Status ReadTargetMemory(std::uint8_t* dest, unsigned count, TargetAddress address);
+  // Forgets what the cache holds, for memory changed behind the link's
+  // back (a board that a test holds and changes itself).
+  void ForgetMemory() { cache_.DropAll(); }
   Status WriteTargetMemory(const std::uint8_t* src, unsigned count, TargetAddress address);
   Status ReadRegisters(RegisterBlock& block);
   Status WriteRegisters(RegisterBlock& block);
@@ -138,6 +144,7 @@ class Link {
   bool stopFrameLost_ = false;
   bool stopUnconfirmed_ = false;  // the user said it stopped; no answer yet
   bool abandoned_ = false;
+  MemoryCache cache_;
 };
 
 }  // namespace quarx

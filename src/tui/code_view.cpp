@@ -15,10 +15,12 @@
 #include "engine/disassembler.h"
 #include "tui/disassembly_row.h"
 #include "engine/registers.h"
+#include "tui/read_ahead.h"
 
 namespace quarx {
 
 namespace {
+
 bool Shows(Debugger& d, TargetAddress row, TargetAddress address) {
   return !(row == kNoAddress) && SameAddress(d, row, address) == 0;
 }
@@ -74,6 +76,7 @@ void Viewer::ShowCodeAt(TargetAddress& address, int startRow) {
   const bool sourceOnly = ViewMode == kViewSource;
   PageLines shown;
   TargetAddress a = address;
+  if (!sourceOnly) ReadAhead(d_, a, height - startRow);
   for (int row = startRow; row < height; ++row) {
     int index = -1;
     const bool lineStart = ViewMode != kViewInstructions && sources.FindLineByAddress(a, &index) == 0;

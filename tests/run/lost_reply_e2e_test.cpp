@@ -131,7 +131,7 @@ TEST_P(LostBreakpointReplyMore, MemoryIsAsItWasAfterEveryCommand) {
       {none, one, {"--fault-drop", "5"}, "Step", 8},
       {none, one, {"--fault-corrupt", "6"}, "Go", 20},
       {none, one, {"--fault-corrupt", "7"}, "Go", 20},
-      {none, one, {"--fault-corrupt", "5"}, "B " + At(0xE), 20},
+      {none, one, {"--fault-corrupt", "7"}, "B " + At(0xE), 20},
       {frame28, nine, {"--fault-corrupt", "5"}, "Go", 20},
       {frame28, nine, {"--fault-corrupt", "3", "--fault-drop", "8"}, "Go", 10},
   };
@@ -167,7 +167,7 @@ TEST_P(LostBreakpointReplyMore, MemoryIsAsItWasAfterEveryCommand) {
 // still run: the registers, the stop and the viewer must be those of the
 // stop, or the next Go or Step would start from where the last one did.
 TEST_P(LostBreakpointReply, AGoThatRanShowsWhereItStoppedEvenWhenItFails) {
-  Open({}, {At(0xA)}, {"--fault-corrupt", "6"});
+  Open({}, {At(0xA)}, {"--fault-corrupt", "7"});
   if (HasFatalFailure()) return;
   int ranAndFailed = 0;
   for (int i = 0; i < 20; ++i) {
@@ -186,7 +186,7 @@ TEST_P(LostBreakpointReply, AGoThatRanShowsWhereItStoppedEvenWhenItFails) {
 // exchange after it is lost: the records must keep the bytes to put back,
 // so that taking out again (as often as it takes) leaves memory as it was.  The board's faults
 // come at fixed exchange numbers: exchange 77 is garbled and 78 dropped,
-// and the test reads memory until the next request is exchange 76.
+// and the test reads the registers until the next request is exchange 76.
 TEST_P(LostBreakpointReplyMore, ATakingOutThatFailsCanBeDoneAgain) {
   if (GetParam().firmware)
     GTEST_SKIP() << "the firmware's frames carry 128 bytes, so nine breakpoints never take two";
@@ -201,8 +201,9 @@ TEST_P(LostBreakpointReplyMore, ATakingOutThatFailsCanBeDoneAgain) {
     return ExchangeAllOrNothing(*debugger, 9, records.data());
   };
   for (int tries = 0; plant() != err::kOk; ++tries) ASSERT_LT(tries, 10);
-  for (std::uint8_t byte = 0; board->Take().Count("exchanges") < 75;)
-    ASSERT_EQ(debugger->link().ReadTargetMemory(&byte, 1, {0, start_}), err::kOk);
+  // Registers, since memory once read comes from the link's cache.
+  for (RegisterBlock block{}; board->Take().Count("exchanges") < 75;)
+    ASSERT_EQ(debugger->link().ReadRegisters(block), err::kOk);
   ASSERT_EQ(board->Take().Count("exchanges"), 75);
 
   EXPECT_EQ(ExchangeAllOrNothing(*debugger, 9, records.data()), err::kBadResponse);

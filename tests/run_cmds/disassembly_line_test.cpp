@@ -106,6 +106,7 @@ TEST_F(DisassemblyTest, ReturnTargetsComeFromTheTargetStack) {
   EXPECT_EQ(dis.BranchTarget(), std::nullopt);
   ASSERT_EQ(dis.DisassembleInstruction({0, 0x0200}, FollowOver), err::kOk);
   EXPECT_EQ(dis.BranchTarget(), 0x1234);
+  d().link().ForgetMemory();  // both reads reach the board again
   board->failReadsAt = board->reads + 1;  // the instruction read works, the stack read fails
   EXPECT_EQ(dis.DisassembleInstruction({0, 0x0200}, FollowInto), err::kNoResponse);
   EXPECT_STREQ(dis.Mnemonic(), "RET");
@@ -153,6 +154,7 @@ TEST_F(DisassemblyTest, BreakEndsAfterThePage) {
 
 TEST_F(DisassemblyTest, FailedReadStopsWithRowsDrawnSoFar) {
   ASSERT_EQ(Run("Disassemble 100"), err::kOk);
+  board->longestRead = MaxInstructionBytes;
   board->failReadsAt = board->reads + 2;
   EXPECT_EQ(Run("Disassemble 2000"), err::kNoResponse);
   EXPECT_EQ(d().rows().LineAddress[1].offset, 0x2001);
@@ -163,6 +165,7 @@ TEST_F(DisassemblyTest, FailedReadStopsWithRowsDrawnSoFar) {
 // A read failing on a later page leaves that page's rows above it and the
 // previous page's rows below, as drawing every page would.
 TEST_F(DisassemblyTest, FailureOnALaterPageKeepsTheRowsBelow) {
+  board->longestRead = MaxInstructionBytes;
   board->failReadsAt = board->reads + Rows() + 1;
   EXPECT_EQ(Run("Disassemble 2000 FFFF"), err::kNoResponse);
   const std::uint16_t second = static_cast<std::uint16_t>(0x2000 + Rows());

@@ -60,7 +60,10 @@ TEST_F(ExpectTest, MemoryComparesTheTargetsBytes) {
       {"Expect memory", "Operand missing"},
       {"Expect memory 8000 1 x", "No such symbol"},
   };
-  for (const auto& c : cases) EXPECT_EQ(Problem(c.line), c.problem) << c.line;
+  for (const auto& c : cases) {
+    d().link().ForgetMemory();  // each line's read reaches the board
+    EXPECT_EQ(Problem(c.line), c.problem) << c.line;
+  }
   EXPECT_EQ(board->CountOf(req::kReadMem), 5);  // only the complete lines read the target
 }
 
@@ -78,6 +81,7 @@ TEST_F(ExpectTest, MatchesPrintNothingAndTargetErrorsAreTheStatus) {
   EXPECT_EQ(Run("Expect HL 1234"), err::kOk);
   EXPECT_EQ(LastDataLine(), "before");
   board->silent = true;
+  d().link().ForgetMemory();
   EXPECT_EQ(Run("Expect memory 8000 1"), err::kNoResponse);
 }
 

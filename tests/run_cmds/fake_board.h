@@ -24,6 +24,7 @@ class FakeBoard : public Transport {
     const std::uint16_t word = static_cast<std::uint16_t>(request.data[0] | request.data[1] << 8);
     switch (request.code) {
       case req::kReadMem: {
+        if (request.data[3] > longestRead) return err::kNoResponse;
         if (failReadsAt >= 0 && ++reads > failReadsAt) return err::kNoResponse;
         std::uint16_t offset = static_cast<std::uint16_t>(request.data[1] | request.data[2] << 8);
         reply.length = request.data[3];
@@ -64,6 +65,9 @@ class FakeBoard : public Transport {
   bool silent = false;
   int failReadsAt = -1;  // memory reads after this many fail
   int reads = 0;
+  // Longer reads fail and are not counted: a page's read-ahead that fails,
+  // so that each row reads (and fails) for itself.
+  int longestRead = kMaxFrameData;
 };
 
 }  // namespace quarx::testing
