@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "../core/test_debugger.h"
+#include "../support/test_debugger.h"
 #include "command_writer.h"
 #include "engine/symbol_table.h"
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "../core/test_debugger.h"
+#include "../support/test_debugger.h"
 #include "../support/played_commands.h"
 #include "engine/symbol_table.h"
 #include "engine/source_files.h"

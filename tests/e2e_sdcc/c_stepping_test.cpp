@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "commands/commands.h"
-#include "../core/test_debugger.h"
+#include "../support/test_debugger.h"
 #include "../exit_paths/qxemu_process.h"
 #include "../support/boards.h"
 #include "../support/played_commands.h"

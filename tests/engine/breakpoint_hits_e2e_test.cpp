@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "../run/run_fixture.h"
+#include "../engine/run/run_fixture.h"
 #include "../support/status_text.h"
 #include "engine/breakpoints.h"
 #include "tui/startup.h"

@@ -2,7 +2,7 @@
 // three activations deep, and a chain of calls through an RST.
 #include <gtest/gtest.h>
 
-#include "../run/run_fixture.h"
+#include "../engine/run/run_fixture.h"
 #include "../support/status_text.h"
 #include "tui/dialogs.h"
 

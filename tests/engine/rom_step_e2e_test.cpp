@@ -3,7 +3,7 @@
 // and the walk must end where qxemu running the same code natively ends.
 #include <gtest/gtest.h>
 
-#include "../run/run_fixture.h"
+#include "../engine/run/run_fixture.h"
 #include "../support/status_text.h"
 #include "base/cancellation.h"
 #include "board.h"

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "commands/commands.h"
-#include "core/test_debugger.h"
+#include "support/test_debugger.h"
 #include "../support/status_text.h"
 #include "exit_paths/qxemu_process.h"
 #include "base/cancellation.h"

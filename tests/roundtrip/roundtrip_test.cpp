@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "../core/test_debugger.h"
+#include "../support/test_debugger.h"
 #include "../support/played_commands.h"
 #include "engine/nexpr.h"
 #include "engine/symbol_table.h"

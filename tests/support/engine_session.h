@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "../link/qxemu_board.h"
+#include "../target/link/qxemu_board.h"
 #include "commands/dispatcher.h"
 #include "commands/session.h"
 #include "engine/registers.h"

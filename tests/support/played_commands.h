@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "../core/test_debugger.h"
+#include "../support/test_debugger.h"
 #include "tui/startup.h"
 
 namespace quarx::testing {

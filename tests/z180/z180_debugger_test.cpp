@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "commands/commands.h"
-#include "core/test_debugger.h"
+#include "support/test_debugger.h"
 #include "exit_paths/qxemu_process.h"
 #include "target/link.h"
 #include "engine/registers.h"

@@ -26,7 +26,7 @@
 #include "fuzz_check.h"
 #include "base/cancellation.h"
 #include "target/link.h"
-#include "link/link_fixture.h"
+#include "target/link/link_fixture.h"
 #include "target/requests.h"
 #include "engine/registers.h"
 
