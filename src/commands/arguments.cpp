@@ -8,16 +8,24 @@
 
 namespace quarx {
 
-int ReadDecimal(const char* args, std::uint16_t& value) {
+namespace {
+
+template <typename Value>
+int ReadDecimalAs(const char* args, Value& value) {
   const char* cursor = args;
   SkipBlanks(cursor);
-  const int used = ParseNumber(cursor, 10, value);
+  const int used = ParseNumber(std::string_view(cursor), 10, value);
   if (used < 0) return err::kIllegalDigit;
   const char next = cursor[used];
   if (used > 0 && next != '\0' && std::strchr(BlankDelimiters, next) == nullptr)
     return err::kIllegalDigit;
   return used;
 }
+
+}  // namespace
+
+int ReadDecimal(const char* args, std::uint16_t& value) { return ReadDecimalAs(args, value); }
+int ReadDecimal(const char* args, std::uint32_t& value) { return ReadDecimalAs(args, value); }
 
 Status ParseRemoval(Session& d, const char* cursor, Removal& removal) {
   SkipBlanks(cursor);

@@ -23,6 +23,7 @@ struct Removal {
 // A decimal argument: the characters taken, 0 when there is no number, or
 // "Illegal digit" for a malformed one (also for text glued to the digits).
 int ReadDecimal(const char* args, std::uint16_t& value);
+int ReadDecimal(const char* args, std::uint32_t& value);
 
 // Reads a removal; the only error is the address expression's.
 Status ParseRemoval(Session& d, const char* cursor, Removal& removal);

@@ -37,7 +37,8 @@ std::string PrintableName(const std::string& name) {
 }
 
 Status SelectPort(Session& d, const char* args, int port) {
-  std::uint16_t baud = 0;
+  // 32 bits: 115200 kept to 16 bits would open the line at 57600.
+  std::uint32_t baud = 0;
   if (ReadDecimal(args, baud) <= 0) return err::kIllegalDigit;
   d.settings.CommPort = port;
   d.settings.BaudRate = baud;

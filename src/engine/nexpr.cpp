@@ -51,9 +51,8 @@ int DigitValue(char c) {
   return -1;
 }
 
-}  // namespace
-
-int ParseNumber(std::string_view text, int base, std::uint16_t& value) {
+template <typename Value>
+int ParseDigits(std::string_view text, int base, Value& value) {
   value = 0;
   std::size_t count = 0;
   bool decimalRestart = false;
@@ -62,7 +61,7 @@ int ParseNumber(std::string_view text, int base, std::uint16_t& value) {
     int digit = DigitValue(c);
     if (digit >= 0) {
       if (digit >= base) return err::kIllegalDigit;
-      value = static_cast<std::uint16_t>(value * base + digit);
+      value = static_cast<Value>(value * static_cast<Value>(base) + static_cast<Value>(digit));
       ++count;
     } else if ((c == 'x' || c == 'X') && count == 1 && text[0] == '0' && !decimalRestart) {
       // Once a trailing point has made the number decimal, "0x" is no
@@ -80,6 +79,16 @@ int ParseNumber(std::string_view text, int base, std::uint16_t& value) {
     }
   }
   return static_cast<int>(count);
+}
+
+}  // namespace
+
+int ParseNumber(std::string_view text, int base, std::uint16_t& value) {
+  return ParseDigits(text, base, value);
+}
+
+int ParseNumber(std::string_view text, int base, std::uint32_t& value) {
+  return ParseDigits(text, base, value);
 }
 
 namespace {

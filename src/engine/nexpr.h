@@ -46,6 +46,8 @@ int ParseNumber(std::string_view text, int base, std::uint16_t& value);
 inline int ParseNumber(const char* text, int base, std::uint16_t& value) {
   return ParseNumber(std::string_view(text), base, value);
 }
+// The same at 32 bits, for the numbers that are no target's: a baud rate.
+int ParseNumber(std::string_view text, int base, std::uint32_t& value);
 
 // Evaluates the expression at the cursor and advances it: past the blank,
 // tab or comma that ended it, or onto the terminating NUL.  The page of the

@@ -4,6 +4,7 @@
 // a scripted device behind the same interface.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -47,10 +48,10 @@ class SerialPort {
 
   virtual void SerialFlushInput() = 0;
 
-  // True when a byte (or a line error) arrives within milliseconds, or is
+  // True when a byte (or a line error) arrives within the wait, or is
   // already waiting; nothing is taken.  A device that cannot tell says no.
-  virtual bool SerialInputWaiting(int milliseconds) {
-    (void)milliseconds;
+  virtual bool SerialInputWaiting(std::chrono::microseconds wait) {
+    (void)wait;
     return false;
   }
 

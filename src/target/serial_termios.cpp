@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "base/break_hooks.h"
 #include "base/ticks.h"
@@ -198,11 +199,13 @@ void TermiosSerialPort::SerialFlushInput() {
   lineErrors_ = 0;
 }
 
-bool TermiosSerialPort::SerialInputWaiting(int milliseconds) {
+bool TermiosSerialPort::SerialInputWaiting(std::chrono::microseconds wait) {
   if (held_ > 0 || lineErrors_ != 0) return true;
   if (fd_ < 0 || hungUp_) return false;
   pollfd p{fd_, POLLIN, 0};
-  if (poll(&p, 1, milliseconds) <= 0 || (p.revents & POLLIN) == 0) return false;
+  const long long us = std::max<long long>(wait.count(), 0);
+  const timespec limit{static_cast<time_t>(us / 1000000), static_cast<long>(us % 1000000 * 1000)};
+  if (ppoll(&p, 1, &limit, nullptr) <= 0 || (p.revents & POLLIN) == 0) return false;
   Fill();
   return held_ > 0 || lineErrors_ != 0;
 }

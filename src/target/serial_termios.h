@@ -36,7 +36,7 @@ class TermiosSerialPort : public SerialPort {
   void SerialPut(const std::uint8_t* bytes, int count) override;
   int SerialGetByte(int ticks, int wakeFd = -1) override;
   void SerialFlushInput() override;
-  bool SerialInputWaiting(int milliseconds) override;
+  bool SerialInputWaiting(std::chrono::microseconds wait) override;
   void SerialSetRts(bool on) override;
   bool PointToPoint() const override { return !modemLines_; }
   int Fd() const override { return fd_; }

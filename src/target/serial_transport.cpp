@@ -205,10 +205,16 @@ void SerialTransport::Resync() {
 // A target answers each request once, so when another frame follows a
 // reply at once, the first was a copy of an earlier reply (of this request
 // or another) and the last one is the answer.
+//
+// Two bytes' time on the line is all a copy sent back to back can leave
+// between them; the floor leaves a fast line time for a wake-up.  A USB
+// adapter hands over bytes in packets: what comes in the packet after the
+// reply's last one is as late for a millisecond's wait as for this one.
 void SerialTransport::TakeLaterCopies(Frame& reply) {
-  // Two bytes' time on the line, and at least a millisecond.
-  const int wait = static_cast<int>((2 * kBitsPerByte * 1000 + baud_ - 1) / baud_);
-  while (port_->SerialInputWaiting(std::max(wait, 1))) {
+  constexpr long kFloorMicroseconds = 200;
+  const long twoBytes = static_cast<long>((2ull * kBitsPerByte * 1000000 + baud_ - 1) / baud_);
+  const std::chrono::microseconds wait(std::max(twoBytes, kFloorMicroseconds));
+  while (port_->SerialInputWaiting(wait)) {
     Frame later;
     if (Receive(later, false, kSilenceLimit) != err::kOk) return;
     reply = later;

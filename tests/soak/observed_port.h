@@ -43,8 +43,8 @@ class ObservedPort : public SerialPort {
   void SerialPut(const std::uint8_t* bytes, int count) override;
   int SerialGetByte(int ticks, int wakeFd) override { return real_->SerialGetByte(ticks, wakeFd); }
   void SerialFlushInput() override { real_->SerialFlushInput(); }
-  bool SerialInputWaiting(int milliseconds) override {
-    return real_->SerialInputWaiting(milliseconds);
+  bool SerialInputWaiting(std::chrono::microseconds wait) override {
+    return real_->SerialInputWaiting(wait);
   }
   void SerialSetRts(bool on) override { real_->SerialSetRts(on); }
   bool PointToPoint() const override { return real_->PointToPoint(); }

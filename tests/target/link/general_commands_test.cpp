@@ -62,6 +62,8 @@ TEST_F(GeneralCommands, SettingsBeforeTheScreenAreOnlyStored) {
   EXPECT_EQ(Run("COM2 4800"), err::kOk);
   EXPECT_EQ(d->settings.CommPort, 2);
   EXPECT_EQ(d->settings.BaudRate, 4800u);
+  EXPECT_EQ(Run("COM1 115200"), err::kOk);  // more than 16 bits hold
+  EXPECT_EQ(d->settings.BaudRate, 115200u);
   EXPECT_TRUE(d->link().IsSimulation());  // not reopened
   EXPECT_EQ(Run("MenuColor 17"), err::kOk);
   EXPECT_EQ(d->settings.MenuColor, 0x17);

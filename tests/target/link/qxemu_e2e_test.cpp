@@ -56,6 +56,15 @@ TEST_F(Qxemu, VersionIdentifiesTheBoardOnAn8N2Line) {
   EXPECT_EQ(board->Take().summary["line"], "57600 8N2");
 }
 
+// Rates past 16 bits are common on boards today: the COM command's rate
+// is the line's, not its low 16 bits (57600 for 115200).
+TEST_F(Qxemu, TheComCommandSetsTheLineToTheRateItNames) {
+  Start();
+  ASSERT_EQ(ExecuteCommand(*d, "COM1 115200"), err::kOk);
+  ASSERT_EQ(ExecuteCommand(*d, "Version"), err::kOk);
+  EXPECT_EQ(board->Take().summary["line"], "115200 8N2");
+}
+
 TEST_F(Qxemu, ReadOf300BytesTakesThreeExchangesAndWraps) {
   Start();
   ASSERT_EQ(ExecuteCommand(*d, "Version"), err::kOk);
