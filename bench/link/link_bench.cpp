@@ -107,6 +107,7 @@ void BM_LinkRead64K(benchmark::State& state) {
   double total = 0;
   for (auto _ : state)
     total += Timed([&] {
+      side.d->link().ForgetMemory();  // every read goes to the board
       if (side.d->link().ReadTargetMemory(g_memory.data(), kTotal, {0, 0}) != 0)
         state.SkipWithError("read failed");
     });

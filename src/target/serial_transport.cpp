@@ -15,6 +15,17 @@ namespace {
 // Bits of one byte on the line: start, 8 data and 2 stop bits.
 constexpr unsigned kBitsPerByte = 11;
 
+// The byte at a position of a frame's wire bytes: code, length, data; the
+// checksum is only summed.
+void StoreFrameByte(Frame& frame, int position, std::uint8_t byte) {
+  if (position == 0)
+    frame.code = byte;
+  else if (position == 1)
+    frame.length = byte;
+  else if (position < 2 + kMaxFrameData)
+    frame.data[position - 2] = byte;
+}
+
 }  // namespace
 
 SerialTransport::SerialTransport(Link& link, std::unique_ptr<SerialPort> port, unsigned baud)
@@ -89,7 +100,6 @@ Status SerialTransport::Receive(Frame& reply, bool run, int silenceLimit) {
   SerialPort& port = *port_;
   LinkObserver& observer = link_.observer();
   if (traffic_) observer.TrafficHeading(LinkObserver::Direction::kReceive);
-  std::uint8_t* frame = &reply.code;  // code, length and data are contiguous
   int expected = 3, position = 0, received = 0, silence = 0;
   unsigned sum = 0;
   Status result = err::kNoResponse;
@@ -99,6 +109,7 @@ Status SerialTransport::Receive(Frame& reply, bool run, int silenceLimit) {
   const std::uint32_t limitTicks = static_cast<std::uint32_t>(LimitTicks(silenceLimit));
   bool stopAsked = false;
   std::uint32_t stopAskedAt = 0;
+  std::chrono::steady_clock::time_point frameStart;
 
   // Ctrl-C, or a hang-up of the terminal.  A running target is asked to
   // stop and has a moment to send its stop frame; true when the wait ends
@@ -161,11 +172,13 @@ Status SerialTransport::Receive(Frame& reply, bool run, int silenceLimit) {
       observer.ConsoleByte(static_cast<std::uint8_t>(c));
       continue;
     }
-    if (position < 2 + kMaxFrameData) frame[position] = static_cast<std::uint8_t>(c);
+    if (position == 0) frameStart = std::chrono::steady_clock::now();
+    StoreFrameByte(reply, position, static_cast<std::uint8_t>(c));
     sum += static_cast<unsigned>(c);
     if (position == 1) expected = c + 3;
     if (++position != expected) continue;
     if ((sum & 0xFF) != 0) return err::kBadResponse;
+    LearnDelivery(expected, std::chrono::steady_clock::now() - frameStart);
     // The echo of the stop request on a shared line is no reply.
     if (reply.code != req::kStop) return err::kOk;
     expected = 3;
@@ -206,19 +219,34 @@ void SerialTransport::Resync() {
 // reply at once, the first was a copy of an earlier reply (of this request
 // or another) and the last one is the answer.
 //
-// Two bytes' time on the line is all a copy sent back to back can leave
-// between them; the floor leaves a fast line time for a wake-up.  A USB
-// adapter hands over bytes in packets: what comes in the packet after the
-// reply's last one is as late for a millisecond's wait as for this one.
+// A copy sent back to back with the answer reaches us as the frames' own
+// bytes do.  On a line that hands frames over whole, the answer came with
+// the copy, so what is waiting now is all there is.  Byte by byte, two
+// bytes' time is all the two can leave between them; the floor leaves a
+// fast line time for a wake-up.  A USB adapter hands over packets: what
+// comes in the packet after the reply's last one is as late for a
+// millisecond's wait as for this one.
 void SerialTransport::TakeLaterCopies(Frame& reply) {
   constexpr long kFloorMicroseconds = 200;
   const long twoBytes = static_cast<long>((2ull * kBitsPerByte * 1000000 + baud_ - 1) / baud_);
-  const std::chrono::microseconds wait(std::max(twoBytes, kFloorMicroseconds));
+  const std::chrono::microseconds wait(framesArriveWhole_ ? 0 : std::max(twoBytes, kFloorMicroseconds));
   while (port_->SerialInputWaiting(wait)) {
     Frame later;
     if (Receive(later, false, kSilenceLimit) != err::kOk) return;
     reply = later;
   }
+}
+
+// A frame of a few bytes may have waited whole for a late reader; a longer
+// one that came in far less than its time on the line was handed over at
+// once.  The margin takes a line paced faster than the rate it was opened
+// at (a pty's peer) for what it is.
+void SerialTransport::LearnDelivery(int bytes, std::chrono::steady_clock::duration span) {
+  constexpr int kTellingBytes = 8;
+  if (bytes < kTellingBytes) return;
+  const std::chrono::nanoseconds onTheLine(static_cast<long long>(bytes - 1) * kBitsPerByte *
+                                           1000000000ll / baud_);
+  framesArriveWhole_ = span < onTheLine / 8;
 }
 
 void SerialTransport::ShowBytes(const std::uint8_t* bytes, int count) {

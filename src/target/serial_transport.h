@@ -4,6 +4,7 @@
 // observer wants it.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 
@@ -42,6 +43,7 @@ class SerialTransport : public Transport {
   void SendStop();
   void Resync();
   void TakeLaterCopies(Frame& reply);
+  void LearnDelivery(int bytes, std::chrono::steady_clock::duration span);
   int LimitTicks(int silenceLimit) const;
   void ShowBytes(const std::uint8_t* bytes, int count);
   void SendKeys();
@@ -52,6 +54,9 @@ class SerialTransport : public Transport {
   std::uint32_t runStart_ = 0;
   std::uint32_t runTicks_ = 0;
   bool traffic_ = false;  // the observer takes this exchange's bytes
+  // The line hands a frame over whole (an unpaced pty), not byte by byte,
+  // as the last frame long enough to tell showed.
+  bool framesArriveWhole_ = false;
 };
 
 }  // namespace quarx

@@ -104,6 +104,25 @@ TEST_F(Qxemu, LateAndStaleRepliesAreNeverTakenForALaterRequest) {
   }
 }
 
+// Paced, the copy's bytes and the answer's come one by one at the line's
+// rate: the answer still follows within two bytes' time, where on an
+// unpaced pty it came in the copy's own delivery.
+TEST_F(Qxemu, AStaleCopyOnAPacedLineGivesWayToTheAnswer) {
+  // A slow line, so that a busy machine's late wake-up of the board
+  // between two of its bytes stays well inside two bytes' time.
+  Start({"--baud", "4800", "--fault-stale", "1"});
+  link().LinkClose();
+  ASSERT_EQ(link().LinkOpen(1, 4800), kLinkPlainUart);
+  std::vector<std::uint8_t> image(250);
+  for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<std::uint8_t>(i * 5 + i / 128);
+  ASSERT_EQ(link().WriteTargetMemory(image.data(), 250, {0, 0x4000}), err::kOk);
+  link().ForgetMemory();
+  std::vector<std::uint8_t> in(250);
+  ASSERT_EQ(link().ReadTargetMemory(in.data(), 250, {0, 0x4000}), err::kOk);
+  EXPECT_EQ(in, image);
+  EXPECT_GE(board->Take().Count("fault.stale"), 3);
+}
+
 TEST_F(Qxemu, WriteRegistersRefusedOnTypeMismatchSendsNothing) {
   Start();
   ASSERT_EQ(ExecuteCommand(*d, "Version"), err::kOk);
