@@ -106,21 +106,26 @@ TEST_F(Qxemu, LateAndStaleRepliesAreNeverTakenForALaterRequest) {
 
 // Paced, the copy's bytes and the answer's come one by one at the line's
 // rate: the answer still follows within two bytes' time, where on an
-// unpaced pty it came in the copy's own delivery.
+// unpaced pty it came in the copy's own delivery.  A slow line, so that a
+// busy machine's late wake-up of the board between two of its bytes stays
+// well inside two bytes' time; short reads, so that it takes little time.
 TEST_F(Qxemu, AStaleCopyOnAPacedLineGivesWayToTheAnswer) {
-  // A slow line, so that a busy machine's late wake-up of the board
-  // between two of its bytes stays well inside two bytes' time.
-  Start({"--baud", "4800", "--fault-stale", "1"});
+  TemporaryDirectory dir;
+  std::vector<std::uint8_t> image(48);
+  for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<std::uint8_t>(i * 5 + 1);
+  const std::string file = (dir.path / "image.bin").string();
+  std::ofstream(file, std::ios::binary)
+      .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+  Start({"--bin", file + "@0x4000", "--baud", "1200", "--fault-stale", "1"});
   link().LinkClose();
-  ASSERT_EQ(link().LinkOpen(1, 4800), kLinkPlainUart);
-  std::vector<std::uint8_t> image(250);
-  for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<std::uint8_t>(i * 5 + i / 128);
-  ASSERT_EQ(link().WriteTargetMemory(image.data(), 250, {0, 0x4000}), err::kOk);
-  link().ForgetMemory();
-  std::vector<std::uint8_t> in(250);
-  ASSERT_EQ(link().ReadTargetMemory(in.data(), 250, {0, 0x4000}), err::kOk);
-  EXPECT_EQ(in, image);
-  EXPECT_GE(board->Take().Count("fault.stale"), 3);
+  ASSERT_EQ(link().LinkOpen(1, 1200), kLinkPlainUart);
+  for (int block = 0; block < 3; ++block) {
+    SCOPED_TRACE(block);
+    std::vector<std::uint8_t> in(16);
+    ASSERT_EQ(link().ReadTargetMemory(in.data(), 16, {0, std::uint16_t(0x4000 + 16 * block)}), err::kOk);
+    EXPECT_EQ(in, std::vector<std::uint8_t>(image.begin() + 16 * block, image.begin() + 16 * block + 16));
+  }
+  EXPECT_EQ(board->Take().Count("fault.stale"), 2);
 }
 
 TEST_F(Qxemu, WriteRegistersRefusedOnTypeMismatchSendsNothing) {
