@@ -1,5 +1,6 @@
 #include "batch/batch_front_end.h"
 
+#include <algorithm>
 #include <string>
 
 #include "commands/session.h"
@@ -81,6 +82,7 @@ Status BatchFrontEnd::AskEditValues(const char*, char*, int, EditMove*) {
 // On a line of its own, after whatever the program wrote; with the source
 // line the PC starts, when the line table has one there.
 void BatchFrontEnd::Stopped(const StopEvent& stop) {
+  stopped_ = true;  // the watches follow
   out_.EndOfCommand();
   wprintf(out_, "\nStopped at %s (%s)", FormatAddress(*session_, stop.pc),
           StopReason(stop.state, stop.breakpoint).c_str());
@@ -93,6 +95,42 @@ void BatchFrontEnd::Stopped(const StopEvent& stop) {
   out_.Write(" in ");
   out_.WritePlain(file);
   wprintf(out_, " line %u", static_cast<unsigned>(line.line));
+}
+
+// The watches as a line each, in table order: "Watch #1 count: 03 00".  A
+// character watch reads as one string, where a control byte shows as ".";
+// the elements of other formats are separated by a blank.
+void BatchFrontEnd::WriteWatch(const WatchValue& watch) {
+  std::string line = watch.name + ":";
+  bool text = false;  // within a character watch's string
+  for (const std::string& element : watch.elements) {
+    if (element.size() == 1) {  // a character element is the byte itself
+      const auto c = static_cast<unsigned char>(element[0]);
+      if (!text) line += ' ';
+      line += c < 0x20 || c == 0x7F ? '.' : element[0];
+      text = true;
+      continue;
+    }
+    line += ' ';
+    line.append(element, 0, element.find_last_not_of(' ') + 1);
+  }
+  out_.EndOfCommand();
+  wprintf(out_, "\nWatch #%i ", watch.index + 1);
+  out_.WritePlain(line);
+}
+
+// After a stop, and on a bare Watch (the table as last reported), every
+// watch; after a change of the table only those it gained, so that a
+// script setting watches one by one sees each value once.
+void BatchFrontEnd::WatchesRead(const std::vector<WatchValue>& watches) {
+  std::vector<int> indices;
+  for (const WatchValue& watch : watches) indices.push_back(watch.index);
+  const bool all = stopped_ || indices == reported_;
+  for (const WatchValue& watch : watches)
+    if (all || std::find(reported_.begin(), reported_.end(), watch.index) == reported_.end())
+      WriteWatch(watch);
+  reported_ = std::move(indices);
+  stopped_ = false;
 }
 
 // The traffic of each exchange, a line for the request and one for the

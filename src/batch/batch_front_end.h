@@ -1,10 +1,11 @@
 // The batch program's half of the commands and its view of the engine and
 // the link: no screen, so a dialog or a screen command fails and says so;
-// stops, retries, the traffic (Show 1) and the target program's console
-// output become lines of the output.
+// stops, the watches, retries, the traffic (Show 1) and the target
+// program's console output become lines of the output.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "batch/batch_output.h"
 #include "commands/front_end.h"
@@ -32,6 +33,7 @@ class BatchFrontEnd : public FrontEnd, public EngineObserver, public LinkObserve
 
   // EngineObserver.
   void Stopped(const StopEvent& stop) override;
+  void WatchesRead(const std::vector<WatchValue>& watches) override;
 
   // LinkObserver.
   bool TrafficWanted() override;
@@ -43,6 +45,8 @@ class BatchFrontEnd : public FrontEnd, public EngineObserver, public LinkObserve
   void Note(std::string_view text) override;
 
  private:
+  void WriteWatch(const WatchValue& watch);
+
   BatchOutput& out_;
   Session* session_ = nullptr;
   // Next steps by source line, as the screen's viewer would in its source
@@ -51,6 +55,10 @@ class BatchFrontEnd : public FrontEnd, public EngineObserver, public LinkObserve
   // The writes of the output after the program's last console byte.
   bool wroteConsole_ = false;
   std::uint32_t consoleWrites_ = 0;
+  // The watches of the last report, by table index, and whether a stop
+  // came since.
+  std::vector<int> reported_;
+  bool stopped_ = false;
 };
 
 }  // namespace quarx

@@ -304,6 +304,30 @@ TEST_F(BatchTest, TheSettingsFileIsTaken) {
   EXPECT_FALSE(HasLine(r.out, "never")) << Describe(r);
 }
 
+// The watches show after each stop's line, with the values the board
+// holds (Expect reads them back); a watch set shows its value once.
+TEST_F(BatchTest, WatchesShowAfterEachStop) {
+  StartBoard();
+  // LD HL,0300 / INC (HL) / JR to the INC: count goes up by one a loop.
+  const std::string lines =
+      "DEF count 300\nEdit 300 0 0 41 0A\nEdit 200 21 00 03 34 18 FD\nRegister PC 200\n"
+      "Watch count 2\nWatch 302 2 %c\nWatch count 1 %U r\n"
+      "Step\nStep\nExpect memory count 1 0\nBreak 203\nGo\nGo\nGo\nExpect memory count 3 0\n"
+      "Echo end\n";
+  const ProgramResult r = Batch({}, lines);
+  ASSERT_EQ(r.status, 0) << Describe(r);
+  const std::string expected =
+      "Watch #1 count: 00 00\nWatch #2 0302: A.\nWatch #3 count: 0.\n"
+      "Stopped at 0203 (breakpoint)\n"
+      "Watch #1 count: 00 00\nWatch #2 0302: A.\nWatch #3 count: 0.\n"
+      "Stopped at 0204 (breakpoint)\n"
+      "Watch #1 count: 01 00\nWatch #2 0302: A.\nWatch #3 count: 1.\n";
+  EXPECT_NE(r.out.find(expected), std::string::npos) << Describe(r);
+  for (const char* line : {"Watch #1 count: 02 00", "Watch #1 count: 03 00", "Watch #3 count: 3."})
+    EXPECT_TRUE(HasLine(r.out, line)) << line << "\n" << Describe(r);
+  EXPECT_TRUE(HasLine(r.out, "end")) << Describe(r);
+}
+
 TEST_F(BatchTest, HelpAndVersionAnswerOnStandardOutput) {
   const struct {
     const char* option;
