@@ -68,6 +68,8 @@ Status BatchFrontEnd::RunScreenCommand(ScreenCommand command, const char* keywor
       bySourceLine_ = mode == 2;
       return err::kOk;
     }
+    case ScreenCommand::kDisassemble:
+      return listing_.Disassemble(*session_, out_, args);
     default:
       return NoScreen(keyword);
   }
@@ -83,6 +85,7 @@ Status BatchFrontEnd::AskEditValues(const char*, char*, int, EditMove*) {
 // line the PC starts, when the line table has one there.
 void BatchFrontEnd::Stopped(const StopEvent& stop) {
   stopped_ = true;  // the watches follow
+  listing_.AtPC();
   out_.EndOfCommand();
   wprintf(out_, "\nStopped at %s (%s)", FormatAddress(*session_, stop.pc),
           StopReason(stop.state, stop.breakpoint).c_str());

@@ -1,5 +1,6 @@
 // The batch program's half of the commands and its view of the engine and
-// the link: no screen, so a dialog or a screen command fails and says so;
+// the link: no screen, so a dialog or a screen command fails and says so
+// (Unasm writes its lines to the output instead);
 // stops, the watches, retries, the traffic (Show 1) and the target
 // program's console output become lines of the output.
 #pragma once
@@ -7,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "batch/batch_listing.h"
 #include "batch/batch_output.h"
 #include "commands/front_end.h"
 #include "engine/engine_observer.h"
@@ -30,6 +32,11 @@ class BatchFrontEnd : public FrontEnd, public EngineObserver, public LinkObserve
   Status AskEditValues(const char* prompt, char* line, int size, EditMove* move) override;
   bool StepsBySourceLine() override { return bySourceLine_; }
   void LinesDefined() override { bySourceLine_ = true; }
+  void TargetChanged() override { listing_.AtPC(); }
+  Status FollowPC() override {
+    listing_.AtPC();
+    return err::kOk;
+  }
 
   // EngineObserver.
   void Stopped(const StopEvent& stop) override;
@@ -49,6 +56,7 @@ class BatchFrontEnd : public FrontEnd, public EngineObserver, public LinkObserve
 
   BatchOutput& out_;
   Session* session_ = nullptr;
+  BatchListing listing_;
   // Next steps by source line, as the screen's viewer would in its source
   // view: after Mode 2, or once source lines were defined.
   bool bySourceLine_ = false;

@@ -1,9 +1,14 @@
 // The decoder fed from target memory and the symbol table.
 #include "engine/disassembler.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/engine.h"
 #include "engine/symbol_table.h"
+#include "target/frame_reader.h"
 #include "target/link.h"
+#include "target/register_table.h"
 #include "engine/registers.h"
 
 namespace quarx {
@@ -18,6 +23,17 @@ Status Disassembler::DisassembleInstruction(TargetAddress address, FollowMode fo
   const Status status = decoder_.Decode(address, fetch_, follow, *this);
   if (status < 0) failure_ = status;
   return Failure();
+}
+
+void Disassembler::ReadAhead(TargetAddress from, int rows) {
+  Link& link = d_.link();
+  if (!link.IsOpen() || rows <= 0) return;
+  // Up to the top of memory or the window's edge: beyond it the rows read
+  // with another page byte, or from 0000 on.
+  const unsigned want = std::min(static_cast<unsigned>(rows * MaxInstructionBytes),
+                                 FrameSpan(link, from.offset));
+  std::vector<std::uint8_t> bytes(want);
+  (void)link.ReadTargetMemory(bytes.data(), want, from);
 }
 
 Status Disassembler::Failure() const {

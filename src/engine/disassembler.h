@@ -42,6 +42,11 @@ class Disassembler : private DecoderServices {
   // set and a capture file open, also writes the line there.  Returns the
   // status of the decode.
   Status ComposeLine(int capture, TargetAddress address, DisassemblyRow& line);
+  // Brings the bytes rows of instructions from address on can cover into
+  // the link's memory cache in one frame, so that each row then decodes
+  // without an exchange of its own.  A failed read changes nothing: each
+  // row then reads for itself and shows what it gets.
+  void ReadAhead(TargetAddress from, int rows);
 
   // Results of the last decode.
   const InstructionDecoder& decoder() const { return decoder_; }

@@ -9,6 +9,8 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cctype>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -326,6 +328,117 @@ TEST_F(BatchTest, WatchesShowAfterEachStop) {
   for (const char* line : {"Watch #1 count: 02 00", "Watch #1 count: 03 00", "Watch #3 count: 3."})
     EXPECT_TRUE(HasLine(r.out, line)) << line << "\n" << Describe(r);
   EXPECT_TRUE(HasLine(r.out, "end")) << Describe(r);
+}
+
+// The instructions of the assembler's listing (sum.lst): address, bytes
+// in hex capitals, and the mnemonic in capitals.
+struct ListedInstruction {
+  unsigned address;
+  std::string bytes, mnemonic;
+};
+
+std::vector<ListedInstruction> ListedInstructions(const fs::path& listing) {
+  std::vector<ListedInstruction> listed;
+  std::istringstream in(ReadFile(listing));
+  for (std::string line; std::getline(in, line);) {
+    const std::size_t tab = line.find('\t');
+    if (tab == std::string::npos || tab <= 5) continue;  // no bytes
+    ListedInstruction instruction{static_cast<unsigned>(std::stoul(line.substr(0, 4), nullptr, 16)),
+                                  "", ""};
+    for (char c : line.substr(5, tab - 5))
+      if (c != ' ') instruction.bytes += static_cast<char>(std::toupper(c));
+    std::istringstream source(line.substr(tab));
+    std::string word;
+    source >> word;
+    if (word.back() == ':') source >> word;
+    for (char c : word) instruction.mnemonic += static_cast<char>(std::toupper(c));
+    if (instruction.mnemonic != "DB" && instruction.mnemonic != "DW") listed.push_back(instruction);
+  }
+  return listed;
+}
+
+// Unasm writes the viewer's lines: label or address, the bytes, a "*" at a
+// breakpoint, mnemonic and symbolic operands, as the assembler built them.
+// Without an address it starts at the PC after a stop and goes on after
+// the last line the next time; the lines go to the capture file too.
+TEST_F(BatchTest, UnasmWritesTheDisassembly) {
+  StartBoard();
+  const fs::path capture = scratch / "unasm.txt";
+  const ProgramResult r = Batch(
+      {}, "@sum.cmd\nLoad sum.hex\nBreak done\nCapture " + capture.string() +
+              "\nUnasm start 26\nCapture\nRegister PC start\nGo\nUnasm\nUnasm\nU\nEcho ----\n"
+              "Unasm done 100\n");
+  ASSERT_EQ(r.status, 0) << Describe(r);
+  const std::vector<ListedInstruction> listed =
+      ListedInstructions(fs::path(BATCH_EXAMPLE_DIR) / "sum.lst");
+  ASSERT_EQ(listed.size(), 22u);
+  std::istringstream out(r.out.substr(r.out.find("Inserted breakpoint #1\n")));
+  std::string line;
+  std::getline(out, line);
+  for (const ListedInstruction& instruction : listed) {
+    ASSERT_TRUE(std::getline(out, line)) << Describe(r);
+    // Columns: label 0, bytes 15, mark 23, mnemonic 25.
+    ASSERT_GE(line.size(), 26u) << line;
+    EXPECT_EQ(line.substr(15, line.find(' ', 15) - 15), instruction.bytes) << line;
+    EXPECT_EQ(line.substr(25, line.find(' ', 25) - 25), instruction.mnemonic) << line;
+    if (line[0] == ' ') {
+      char address[8];
+      std::snprintf(address, sizeof address, "  %04X ", instruction.address);
+      EXPECT_EQ(line.rfind(address, 0), 0u) << line;
+    }
+  }
+  // A page of 16 rows covers the 0x26 bytes twice: 32 lines in all, and
+  // every one in the capture file as well.
+  for (const char* shown : {"start          3100FF    LD     SP,0FF00",
+                            "  0103         212801    LD     HL,table",
+                            "  0112         10F7      DJNZ   next",
+                            "done           76      * HALT",
+                            "  0126         18FD      JR     done"})
+    EXPECT_TRUE(HasLine(r.out, shown)) << shown << "\n" << Describe(r);
+  const std::string captured = ReadFile(capture);
+  EXPECT_NE(captured.find("start\tLD\tSP,0FF00"), std::string::npos) << captured;
+  EXPECT_NE(captured.find("0126\t\tJR\tdone"), std::string::npos) << captured;
+  // After the stop at done: a page from the PC, then the next two pages,
+  // the lines one Unasm from done with a count walks through.
+  const std::size_t stop = r.out.find("Stopped at 0125 (breakpoint #1) in sum.asm line 28\n");
+  const std::size_t walk = r.out.find("\n----\n");
+  ASSERT_NE(stop, std::string::npos) << Describe(r);
+  ASSERT_NE(walk, std::string::npos) << Describe(r);
+  const auto rowsOf = [](const std::string& text) {
+    std::istringstream in(text);
+    std::vector<std::string> rows;
+    std::string row;
+    for (std::getline(in, row); std::getline(in, row) && row != "----";) rows.push_back(row);
+    return rows;
+  };
+  const std::vector<std::string> paged = rowsOf(r.out.substr(stop, walk + 1 - stop));
+  const std::vector<std::string> walked = rowsOf(r.out.substr(walk + 1));
+  ASSERT_EQ(paged.size(), 48u) << Describe(r);
+  EXPECT_EQ(paged[0], "done           76      * HALT");
+  EXPECT_EQ(paged[1], "  0126         18FD      JR     done");
+  ASSERT_GE(walked.size(), 48u) << Describe(r);
+  EXPECT_EQ(walked.size() % 16, 0u) << Describe(r);
+  EXPECT_EQ(paged, std::vector<std::string>(walked.begin(), walked.begin() + 48));
+}
+
+// A bad address or count fails the line with the evaluator's error and
+// writes no disassembly; the run goes on under --keep-going.
+TEST_F(BatchTest, UnasmWithABadAddressFailsClearly) {
+  const struct {
+    const char* line;
+    const char* error;
+  } cases[] = {
+      {"Unasm nosuch", "<stdin>:1: No such symbol\n"},
+      {"U 100 nosuch", "<stdin>:1: No such symbol\n"},
+      {"Disassemble 1+", "<stdin>:1: Operand missing\n"},
+  };
+  for (const auto& c : cases) {
+    const ProgramResult r = Batch({"COM0=0", "--keep-going"}, std::string(c.line) + "\nEcho after\n");
+    EXPECT_EQ(r.status, 1) << c.line << "\n" << Describe(r);
+    EXPECT_EQ(r.err, c.error) << Describe(r);
+    EXPECT_EQ(r.out.find("NOP"), std::string::npos) << Describe(r);
+    EXPECT_TRUE(HasLine(r.out, "after")) << Describe(r);
+  }
 }
 
 TEST_F(BatchTest, HelpAndVersionAnswerOnStandardOutput) {
