@@ -421,6 +421,22 @@ TEST_F(BatchTest, UnasmWritesTheDisassembly) {
   EXPECT_EQ(paged, std::vector<std::string>(walked.begin(), walked.begin() + 48));
 }
 
+// Ctrl-C during a long listing ends it after the page under way.
+TEST_F(BatchTest, CtrlCEndsALongUnasm) {
+  StartBoard();
+  bool sent = false;
+  const ProgramResult r = Batch({}, "Unasm 0 FFFF\nEcho after\n", "",
+                                [&](pid_t program, const std::string& out) {
+                                  if (!sent && out.find("  0100 ") != std::string::npos)
+                                    sent = ::kill(program, SIGINT) == 0;
+                                });
+  ASSERT_TRUE(sent) << Describe(r);
+  EXPECT_EQ(r.status, 1) << Describe(r);
+  EXPECT_EQ(r.err, "<stdin>:1: Operation aborted\n") << Describe(r);
+  EXPECT_EQ(r.out.find("  FFFF "), std::string::npos) << Describe(r);
+  EXPECT_FALSE(HasLine(r.out, "after")) << Describe(r);
+}
+
 // A bad address or count fails the line with the evaluator's error and
 // writes no disassembly; the run goes on under --keep-going.
 TEST_F(BatchTest, UnasmWithABadAddressFailsClearly) {
