@@ -330,6 +330,20 @@ TEST_F(BatchTest, WatchesShowAfterEachStop) {
   EXPECT_TRUE(HasLine(r.out, "end")) << Describe(r);
 }
 
+// A change of the table shows only the watch it gained; a bare Watch shows
+// them all, and an empty table nothing.
+TEST_F(BatchTest, AChangedTableShowsTheNewWatchOnce) {
+  const ProgramResult r = Batch({"COM0=0"},
+                                "Edit 300 1 2 41\nWatch 300 2\nWatch 301 1\nWatch -#1\n"
+                                "Watch 302 1 %c\nWatch\nWatch -\nWatch\nEcho end\n");
+  ASSERT_EQ(r.status, 0) << Describe(r);
+  const std::string expected =
+      "Watch #1 0300: 01 02\nWatch #2 0301: 02\nWatch #1 0302: A\n"
+      "Watch #1 0302: A\nWatch #2 0301: 02\nend\n";
+  ASSERT_GE(r.out.size(), expected.size()) << Describe(r);
+  EXPECT_EQ(r.out.substr(r.out.size() - expected.size()), expected) << Describe(r);
+}
+
 // The instructions of the assembler's listing (sum.lst): address, bytes
 // in hex capitals, and the mnemonic in capitals.
 struct ListedInstruction {
