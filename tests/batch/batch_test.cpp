@@ -451,6 +451,24 @@ TEST_F(BatchTest, CtrlCEndsALongUnasm) {
   EXPECT_FALSE(HasLine(r.out, "after")) << Describe(r);
 }
 
+// A board that goes away during a listing fails the line with the link's
+// error; the lines before stay.
+TEST_F(BatchTest, UnasmOnABoardThatGoesAwayFails) {
+  StartBoard();
+  bool killed = false;
+  const ProgramResult r = Batch({}, "Unasm 0 FFFF\nEcho after\n", "",
+                                [&](pid_t, const std::string& out) {
+                                  if (killed || out.find("  0100 ") == std::string::npos) return;
+                                  board->Stop(SIGKILL);
+                                  killed = true;
+                                });
+  ASSERT_TRUE(killed) << Describe(r);
+  EXPECT_EQ(r.status, 1) << Describe(r);
+  EXPECT_EQ(r.err, "<stdin>:1: Communications error\n") << Describe(r);
+  EXPECT_TRUE(HasLine(r.out, "  0000         00        NOP")) << Describe(r);
+  EXPECT_FALSE(HasLine(r.out, "after")) << Describe(r);
+}
+
 // A bad address or count fails the line with the evaluator's error and
 // writes no disassembly; the run goes on under --keep-going.
 TEST_F(BatchTest, UnasmWithABadAddressFailsClearly) {
