@@ -8,6 +8,7 @@
 // reason and what is shown instead, worked out from an oracle's own reading
 // where one has it.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
 #include <cctype>
@@ -376,9 +377,12 @@ class OracleRun : public Readings {
       for (int k = 0; k < d.length; ++k) image[i * kSlot + k] = char(cases_[i][k]);
       slotOf_.emplace(Bytes(cases_[i].begin(), cases_[i].begin() + d.length), i);
     }
-    const std::string path = ::testing::TempDir() + "decoder_oracle.bin";
+    // A name of this process's own: suites of other trees may run beside it.
+    const std::string path =
+        ::testing::TempDir() + "decoder_oracle." + std::to_string(::getpid()) + ".bin";
     std::ofstream(path, std::ios::binary) << image;
     for (int o = 0; o < kOracleCount; ++o) listings_[o] = RunOracle(Oracle(o), path, kBase);
+    std::remove(path.c_str());
   }
 
   size_t size() const { return cases_.size(); }
