@@ -26,6 +26,12 @@ void Server::ApplyBreakpoints() {
     out_.Event("breakpoint", {{"reason", "changed"}, {"breakpoint", changed}});
 }
 
+void Server::FollowBreakpointTable() {
+  if (!book_ || running_ || !target_->TakeBreakpointChanges()) return;
+  for (const BreakpointBook::Event& e : book_->FollowTable())
+    out_.Event("breakpoint", {{"reason", e.reason}, {"breakpoint", e.breakpoint}});
+}
+
 void Server::SetBreakpoints(const Request& request) {
   const auto source = request.arguments.find("source");
   const std::string path = source != request.arguments.end() && source->is_object()
