@@ -1,6 +1,7 @@
 #include "dap/breakpoint_book.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "commands/session.h"
 #include "dap/breakpoint_request_options.h"
@@ -201,12 +202,22 @@ std::vector<Json> BreakpointBook::Apply() {
   for (Entry* e : AllEntries()) {
     if (!e->address) continue;
     const auto why = refused_.find(Key(*e->address));
-    if (why == refused_.end()) continue;
+    if (why == refused_.end()) {
+      if (Retaken(*e)) changed.push_back(e->shown);
+      continue;
+    }
+    if (!e->taken) e->taken = e->shown;
     e->shown["verified"] = false;
     e->shown["message"] = why->second;
     changed.push_back(e->shown);
   }
   return changed;
+}
+
+bool BreakpointBook::Retaken(Entry& entry) {
+  if (!entry.taken || !entry.address || !inserted_.count(Key(*entry.address))) return false;
+  entry.shown = *std::exchange(entry.taken, std::nullopt);
+  return true;
 }
 
 // Options that stay as they were keep their count of hits: the client
@@ -281,6 +292,19 @@ Json BreakpointBook::TableShown(int id, TargetAddress address) const {
   return shown;
 }
 
+bool BreakpointBook::TakeOverAt(std::uint32_t key, std::vector<Event>& events) {
+  std::vector<Entry*> at;
+  for (Entry* e : AllEntries())
+    if (e->address && Key(*e->address) == key) at.push_back(e);
+  if (at.empty()) return false;
+  refused_.erase(key);
+  inserted_.insert(key);
+  claimed_.insert(key);
+  for (Entry* e : at)
+    if (Retaken(*e)) events.push_back({"changed", e->shown});
+  return true;
+}
+
 void BreakpointBook::DropEntriesAt(std::uint32_t key, std::vector<Event>& events) {
   auto drop = [&](std::vector<Entry>& entries) {
     std::erase_if(entries, [&](const Entry& e) {
@@ -321,7 +345,7 @@ std::vector<BreakpointBook::Event> BreakpointBook::FollowTable() {
     it = others_.erase(it);
   }
   for (const auto& [key, address] : held) {
-    if (inserted_.count(key) || others_.count(key)) continue;
+    if (inserted_.count(key) || others_.count(key) || TakeOverAt(key, events)) continue;
     Entry entry = NewEntry("breakpoint");
     entry.address = address;
     entry.shown = TableShown(entry.id, address);

@@ -80,6 +80,7 @@ class BreakpointBook {
     const char* reason = "breakpoint";
     BreakpointOptions options;
     Json shown;  // the protocol's Breakpoint as last reported
+    std::optional<Json> taken;  // while the table refuses it: as shown once it takes it
   };
   static std::uint32_t Key(TargetAddress a) { return static_cast<std::uint32_t>(a.page) << 16 | a.offset; }
   Entry NewEntry(const char* reason);
@@ -96,6 +97,11 @@ class BreakpointBook {
   Json TableShown(int id, TargetAddress address) const;
   // The client's breakpoints at the key leave the book, with an event each.
   void DropEntriesAt(std::uint32_t key, std::vector<Event>& events);
+  // The table now holds the refused breakpoint: shown as it is planted.
+  bool Retaken(Entry& entry);
+  // Where the console set a breakpoint at the key of ones of the client's
+  // the table had refused, those are planted now: false when there are none.
+  bool TakeOverAt(std::uint32_t key, std::vector<Event>& events);
 
   Session& session_;
   std::string folder_;

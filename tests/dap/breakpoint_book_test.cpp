@@ -174,6 +174,47 @@ TEST_F(DapBreakpointBook, EveryKindOfTheClientsTakenOutAtOnceIsToldOfEach) {
   EXPECT_TRUE(book_.InstructionsShown().empty());
 }
 
+TEST_F(DapBreakpointBook, ARefusedBreakpointIsToldOfOnceTheTablePlantsIt) {
+  // The console fills the table; the client's next one is refused.
+  for (int i = 0; i < Breakpoints::kMaxBreakpoints; ++i) {
+    char text[16];
+    std::snprintf(text, sizeof text, "B %X", 0x4000 + 2 * i);
+    ASSERT_EQ(ExecuteCommand(session_, text), err::kOk) << text;
+  }
+  EXPECT_EQ(book_.FollowTable().size(), static_cast<std::size_t>(Breakpoints::kMaxBreakpoints));
+  book_.SetLines("/work/demo/hello.asm", Lines({8, 10}));
+  ASSERT_EQ(book_.Apply().size(), 2u);
+  const int id = book_.LinesShown("/work/demo/hello.asm")[0]["id"];
+
+  // The console makes room and sets it itself: the client's is planted.
+  ASSERT_EQ(ExecuteCommand(session_, "B - 4000"), err::kOk);
+  ASSERT_EQ(ExecuteCommand(session_, "B 100"), err::kOk);
+  const std::vector<BreakpointBook::Event> events = book_.FollowTable();
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_STREQ(events[0].reason, "removed");
+  EXPECT_STREQ(events[1].reason, "changed");
+  EXPECT_EQ(events[1].breakpoint["id"], id);
+  EXPECT_EQ(events[1].breakpoint["verified"], true);
+  EXPECT_FALSE(events[1].breakpoint.contains("message"));
+  ASSERT_TRUE(book_.HitAt({0, 0x100}));
+  EXPECT_EQ(book_.HitAt({0, 0x100})->ids, std::vector<int>{id});
+
+  // Room made, the client's next request plants the other, which shows as
+  // it would have: moved to line 11.
+  ASSERT_EQ(ExecuteCommand(session_, "B - 4002"), err::kOk);
+  book_.FollowTable();
+  book_.SetFunctions(Json::array());
+  const std::vector<Json> changed = book_.Apply();
+  ASSERT_EQ(changed.size(), 1u);
+  EXPECT_EQ(changed[0]["line"], 11);
+  EXPECT_EQ(changed[0]["message"], "Line 10 has no code: the breakpoint is at line 11");
+  EXPECT_TRUE(book_.HitAt({0, 0x107}));
+  // Taken out in the editor, both leave the table.
+  book_.SetLines("/work/demo/hello.asm", Lines({}));
+  book_.Apply();
+  EXPECT_EQ(Table().size(), static_cast<std::size_t>(Breakpoints::kMaxBreakpoints - 2));
+}
+
 TEST_F(DapBreakpointBook, MemoryReferencesAreNumbersOrExpressions) {
   const struct {
     const char* reference;
