@@ -1,11 +1,10 @@
 // The client's breakpoints (by source line, by function name, by
 // instruction address) and the addresses they resolve to.  The client sets
 // each kind as a whole list; the book keeps the engine's breakpoint table
-// holding the addresses of all of them, and only those it put there itself,
-// so breakpoints set with B in the Debug Console stay as they are.  A
-// breakpoint's condition, hit count and log text go to the table's entry;
-// where several of the client's share an address, the first that has any
-// gives them.
+// holding the addresses of all of them, and takes out only those that are
+// the client's.  A breakpoint's condition, hit count and log text go to the
+// table's entry; where several of the client's share an address, the first
+// that has any gives them.
 //
 // The book also follows the table's other breakpoints (the console's B,
 // the launch's command files), so that the client shows each of them: it

@@ -1,6 +1,7 @@
 // setBreakpoints, setFunctionBreakpoints, setInstructionBreakpoints: the
 // book resolves them at once; the table changes at once when the target
-// is stopped, else at its next stop.
+// is stopped, else at its next stop.  The table's changes by other means
+// go to the client as breakpoint events.
 #include "dap/server.h"
 #include "dap/target_session.h"
 
