@@ -9,12 +9,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <functional>
 #include <fstream>
-#include <thread>
+
+#include "../support/wait_until.h"
 
 namespace quarx::dap {
 namespace {
+
+using quarx::testing::WaitUntil;
 
 bool Exists(const std::string& path) {
   struct stat st;
@@ -27,15 +29,6 @@ bool Ended(pid_t pid) {
   std::string field;
   for (int i = 0; i < 3 && stat >> field; ++i) {}
   return !stat || field == "Z";
-}
-
-bool WaitUntil(const std::function<bool()>& condition) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
 }
 
 TEST(DapBoardProcess, StartsOnAPrivateLinkAndStopsWithItsFolder) {
