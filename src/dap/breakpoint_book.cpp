@@ -1,9 +1,11 @@
 #include "dap/breakpoint_book.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "commands/session.h"
 #include "dap/breakpoint_request_options.h"
+#include "dap/source_lines.h"
 #include "dap/source_paths.h"
 #include "engine/breakpoints.h"
 #include "engine/nexpr.h"
@@ -107,6 +109,7 @@ Json BreakpointBook::SetLines(const std::string& path, const Json& requested) {
       }
     }
     TakeOptions(entry, wanted);
+    Claim(entry);
     entries.push_back(std::move(entry));
   }
   return Shown(entries);
@@ -130,6 +133,7 @@ Json BreakpointBook::SetFunctions(const Json& requested) {
       entry.shown["instructionReference"] = MemoryReference(address);
     }
     TakeOptions(entry, wanted);
+    Claim(entry);
     functions_.push_back(std::move(entry));
   }
   return Shown(functions_);
@@ -150,6 +154,7 @@ Json BreakpointBook::SetInstructions(const Json& requested) {
       entry.shown["instructionReference"] = MemoryReference(at.address);
     }
     TakeOptions(entry, wanted);
+    Claim(entry);
     instructions_.push_back(std::move(entry));
   }
   return Shown(instructions_);
@@ -180,6 +185,7 @@ std::vector<Json> BreakpointBook::Apply() {
     }
     const TargetAddress address{static_cast<std::uint8_t>(*it >> 16), static_cast<std::uint16_t>(*it)};
     if (const Result<int> index = table.FindBreakpoint(address)) table.RemoveIndex(*index);
+    claimed_.erase(*it);
     it = inserted_.erase(it);
   }
   refused_.clear();
@@ -196,12 +202,22 @@ std::vector<Json> BreakpointBook::Apply() {
   for (Entry* e : AllEntries()) {
     if (!e->address) continue;
     const auto why = refused_.find(Key(*e->address));
-    if (why == refused_.end()) continue;
+    if (why == refused_.end()) {
+      if (Retaken(*e)) changed.push_back(e->shown);
+      continue;
+    }
+    if (!e->taken) e->taken = e->shown;
     e->shown["verified"] = false;
     e->shown["message"] = why->second;
     changed.push_back(e->shown);
   }
   return changed;
+}
+
+bool BreakpointBook::Retaken(Entry& entry) {
+  if (!entry.taken || !entry.address || !inserted_.count(Key(*entry.address))) return false;
+  entry.shown = *std::exchange(entry.taken, std::nullopt);
+  return true;
 }
 
 // Options that stay as they were keep their count of hits: the client
@@ -213,14 +229,19 @@ void BreakpointBook::ApplyOptions(const std::map<std::uint32_t, TargetAddress>& 
     if (!inserted_.count(key)) continue;
     const Result<int> index = table.FindBreakpoint(address);
     if (!index) continue;
-    BreakpointOptions options;
+    std::optional<BreakpointOptions> options;
     for (const Entry* e : all)
       if (e->address && Key(*e->address) == key && e->options.Any()) {
         options = e->options;
         break;
       }
+    // A claimed breakpoint keeps the console's options until the client
+    // gives its own.
+    if (options) claimed_.erase(key);
+    else if (claimed_.count(key)) continue;
+    else options.emplace();
     Breakpoints::Extras& extras = table.ExtrasOf(table.BreakpointTable[*index].number);
-    if (!(extras.options == options)) extras = {options, HitCounter{}};
+    if (!(extras.options == *options)) extras = {*options, HitCounter{}};
   }
 }
 
@@ -236,7 +257,102 @@ std::optional<BreakpointBook::Hit> BreakpointBook::HitAt(TargetAddress address) 
   for (const auto& [path, entries] : lines_) look(entries);
   look(functions_);
   look(instructions_);
+  if (const auto other = others_.find(Key(address)); other != others_.end()) {
+    if (!hit) hit = Hit{other->second.reason, {}};
+    hit->ids.push_back(other->second.id);
+  }
   return hit;
+}
+
+void BreakpointBook::Claim(Entry& entry) {
+  if (!entry.address) return;
+  const std::uint32_t key = Key(*entry.address);
+  const auto other = others_.find(key);
+  if (other == others_.end()) return;
+  entry.id = other->second.id;
+  entry.shown["id"] = entry.id;
+  others_.erase(other);
+  inserted_.insert(key);
+  claimed_.insert(key);
+}
+
+// The line only where the address starts it and a breakpoint the client
+// sets at that line comes to the same address: an editor shows it there
+// and sends it back as its own.
+Json BreakpointBook::TableShown(int id, TargetAddress address) const {
+  Json shown = {{"id", id}, {"verified", true}, {"instructionReference", MemoryReference(address)}};
+  const std::optional<SourceLine> line = LineOf(session_, folder_, address);
+  TargetAddress start;
+  if (line && line->starts &&
+      session_.sources().FindLineAddress(line->file, static_cast<std::uint32_t>(line->line), start) == 0 &&
+      Key(start) == Key(address)) {
+    shown["source"] = SourceOf(*line);
+    shown["line"] = line->line;
+  }
+  return shown;
+}
+
+bool BreakpointBook::TakeOverAt(std::uint32_t key, std::vector<Event>& events) {
+  std::vector<Entry*> at;
+  for (Entry* e : AllEntries())
+    if (e->address && Key(*e->address) == key) at.push_back(e);
+  if (at.empty()) return false;
+  refused_.erase(key);
+  inserted_.insert(key);
+  claimed_.insert(key);
+  for (Entry* e : at)
+    if (Retaken(*e)) events.push_back({"changed", e->shown});
+  return true;
+}
+
+void BreakpointBook::DropEntriesAt(std::uint32_t key, std::vector<Event>& events) {
+  auto drop = [&](std::vector<Entry>& entries) {
+    std::erase_if(entries, [&](const Entry& e) {
+      if (!e.address || Key(*e.address) != key) return false;
+      Json shown = e.shown;
+      shown["verified"] = false;
+      events.push_back({"removed", std::move(shown)});
+      return true;
+    });
+  };
+  for (auto& [path, entries] : lines_) drop(entries);
+  drop(functions_);
+  drop(instructions_);
+}
+
+std::vector<BreakpointBook::Event> BreakpointBook::FollowTable() {
+  const Breakpoints& table = session_.breakpoints();
+  std::map<std::uint32_t, TargetAddress> held;
+  for (int i = 0; i < table.BreakpointCount; ++i)
+    held[Key(table.BreakpointTable[i].address)] = table.BreakpointTable[i].address;
+  std::vector<Event> events;
+  for (auto it = inserted_.begin(); it != inserted_.end();) {
+    if (held.count(*it)) {
+      ++it;
+      continue;
+    }
+    DropEntriesAt(*it, events);
+    claimed_.erase(*it);
+    it = inserted_.erase(it);
+  }
+  for (auto it = others_.begin(); it != others_.end();) {
+    if (held.count(it->first)) {
+      ++it;
+      continue;
+    }
+    it->second.shown["verified"] = false;
+    events.push_back({"removed", it->second.shown});
+    it = others_.erase(it);
+  }
+  for (const auto& [key, address] : held) {
+    if (inserted_.count(key) || others_.count(key) || TakeOverAt(key, events)) continue;
+    Entry entry = NewEntry("breakpoint");
+    entry.address = address;
+    entry.shown = TableShown(entry.id, address);
+    events.push_back({"new", entry.shown});
+    others_.emplace(key, std::move(entry));
+  }
+  return events;
 }
 
 }  // namespace quarx::dap

@@ -91,6 +91,7 @@ void Server::Take(const Frame& frame) {
     out_.Fail(parsed.request, parsed.request.command + ": malformed arguments: " + e.what());
   }
   if (target_) target_->Flush();
+  FollowBreakpointTable();
 }
 
 void Server::Initialize(const Request& request) {

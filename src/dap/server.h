@@ -55,6 +55,9 @@ class Server {
   void SetInstructionBreakpoints(const Request& request);
   void SetExceptionBreakpoints(const Request& request);
   void ApplyBreakpoints();
+  // Tells the client of the table's changes made other than by its
+  // requests (the Debug Console's B, the launch's command files).
+  void FollowBreakpointTable();
 
   // Running (server_run.cpp)
   // kCommand: a command line of the Debug Console that ran the target.

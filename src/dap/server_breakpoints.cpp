@@ -1,6 +1,7 @@
 // setBreakpoints, setFunctionBreakpoints, setInstructionBreakpoints: the
 // book resolves them at once; the table changes at once when the target
-// is stopped, else at its next stop.
+// is stopped, else at its next stop.  The table's changes by other means
+// go to the client as breakpoint events.
 #include "dap/server.h"
 #include "dap/target_session.h"
 
@@ -24,6 +25,12 @@ void Server::ApplyBreakpoints() {
   breakpointsChanged_ = false;
   for (const Json& changed : book_->Apply())
     out_.Event("breakpoint", {{"reason", "changed"}, {"breakpoint", changed}});
+}
+
+void Server::FollowBreakpointTable() {
+  if (!book_ || running_ || !target_->TakeBreakpointChanges()) return;
+  for (const BreakpointBook::Event& e : book_->FollowTable())
+    out_.Event("breakpoint", {{"reason", e.reason}, {"breakpoint", e.breakpoint}});
 }
 
 void Server::SetBreakpoints(const Request& request) {

@@ -9,6 +9,7 @@
 #include "dap/base64.h"
 #include "dap/register_variables.h"
 #include "dap/server.h"
+#include "dap/source_lines.h"
 #include "dap/source_paths.h"
 #include "dap/target_session.h"
 #include "engine/disassembler.h"
@@ -29,23 +30,6 @@ constexpr int kWatchesScope = 2;
 constexpr unsigned kMostMemory = 0x10000;
 constexpr int kMostInstructions = 1000;
 
-// The source line of the code at the address: its file's client path and
-// line, or nothing.
-struct SourceLine {
-  std::string path;
-  std::string name;
-  int line = 0;
-};
-
-std::optional<SourceLine> LineOf(Session& s, const std::string& folder, TargetAddress address) {
-  int index = -1;
-  if (FindLineByAddress(s, address, &index) < 0 || index < 0) return std::nullopt;
-  const LineRecord& record = s.sources().Line(index);
-  if (!s.sources().ValidFile(record.file)) return std::nullopt;
-  const std::string name = s.sources().FileName(record.file);
-  return SourceLine{ClientPath(folder, name), name, record.line};
-}
-
 // "puts", "puts+0003", or the address when no symbol lies at or below it.
 std::string SymbolicName(Session& s, TargetAddress address) {
   Symbols& symbols = s.symbols();
@@ -61,8 +45,6 @@ std::string SymbolicName(Session& s, TargetAddress address) {
   }
   return FormatAddress(s, address);
 }
-
-Json SourceOf(const SourceLine& line) { return {{"name", line.name}, {"path", line.path}}; }
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "commands/session.h"
 #include "dap/board_process.h"
@@ -40,6 +41,9 @@ class TargetSession : private LinkObserver, private EngineObserver {
   const std::vector<WatchValue>& Watches() const { return watches_; }
   // Grows at every stop of the target the engine reports.
   int Stops() const { return stops_; }
+  // Whether the engine reported a change of the breakpoint table since the
+  // last call.
+  bool TakeBreakpointChanges() { return std::exchange(breakpointsChanged_, false); }
 
   // Runs one command line as the prompt would (its messages go out as
   // console output); its status.
@@ -62,6 +66,7 @@ class TargetSession : private LinkObserver, private EngineObserver {
   // EngineObserver
   void WatchesRead(const std::vector<WatchValue>& values) override { watches_ = values; }
   void Stopped(const StopEvent&) override { ++stops_; }
+  void BreakpointChanged(TargetAddress) override { breakpointsChanged_ = true; }
 
   std::string Connect(const LaunchConfig& config, const std::string& programDirectory);
   std::string PlayCommandFiles(const LaunchConfig& config);
@@ -78,6 +83,7 @@ class TargetSession : private LinkObserver, private EngineObserver {
   std::string folder_;
   std::vector<WatchValue> watches_;
   int stops_ = 0;
+  bool breakpointsChanged_ = false;
   bool hooksInstalled_ = false;
   bool ended_ = false;
 };

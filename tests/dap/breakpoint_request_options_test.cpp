@@ -152,5 +152,21 @@ TEST_F(DapBreakpointBookOptions, TheUsersOwnBreakpointKeepsItsOptions) {
   EXPECT_EQ(WriteBreakpointOptions(ExtrasAt(0x100).options),  " COUNT 05");
 }
 
+TEST_F(DapBreakpointBookOptions, TheConsolesBreakpointTakenOverKeepsItsOptionsTillTheClientGivesSome) {
+  ASSERT_EQ(ExecuteCommand(session_, "B 100 COUNT 5"), err::kOk);
+  book_.FollowTable();
+  for (int pass = 0; pass < 2; ++pass) {  // the client sends the file's list again
+    book_.SetLines("/work/demo/hello.asm", Json::parse(R"([{"line":8}])"));
+    book_.Apply();
+    EXPECT_EQ(WriteBreakpointOptions(ExtrasAt(0x100).options), " COUNT 05");
+  }
+  book_.SetLines("/work/demo/hello.asm", Json::parse(R"([{"line":8,"hitCondition":"3"}])"));
+  book_.Apply();
+  EXPECT_EQ(WriteBreakpointOptions(ExtrasAt(0x100).options), " COUNT 03");
+  book_.SetLines("/work/demo/hello.asm", Json::parse(R"([{"line":8}])"));
+  book_.Apply();
+  EXPECT_FALSE(ExtrasAt(0x100).options.Any());
+}
+
 }  // namespace
 }  // namespace quarx::dap

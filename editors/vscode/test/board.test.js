@@ -4,6 +4,7 @@
 'use strict';
 
 const assert = require('assert');
+const fs = require('fs');
 const path = require('path');
 const { makeClient, demoLaunch, lineOf, onOwnBoard } = require('./support');
 
@@ -272,6 +273,49 @@ describe('the adapter on qxemu', function () {
     await Promise.all([client.evaluateRequest({ expression: 'Go', context: 'repl' }),
       client.assertStoppedLocation('breakpoint', { path: hello, line: lineOf(hello, 'done:') })]);
     await Promise.all([client.evaluateRequest({ expression: 'Quit', context: 'repl' }), client.waitForEvent('terminated')]);
+  });
+
+  it('tells of the breakpoints set and taken out in the Debug Console, and of their hits', async () => {
+    const hello = await enterAsm();
+    const told = [];
+    client.on('breakpoint', (event) => told.push(event.body));
+    const [made] = await Promise.all([client.waitForEvent('breakpoint'),
+      client.evaluateRequest({ expression: 'B again', context: 'repl' })]);
+    assert.strictEqual(made.body.reason, 'new');
+    const { id } = made.body.breakpoint;
+    assert.strictEqual(made.body.breakpoint.verified, true);
+    assert.strictEqual(made.body.breakpoint.source.path, hello);
+    assert.strictEqual(made.body.breakpoint.line, lineOf(hello, 'again:'));
+    const [stopped] = await Promise.all([client.waitForEvent('stopped'), client.continueRequest({ threadId: 1 })]);
+    assert.strictEqual(stopped.body.reason, 'breakpoint');
+    assert.deepStrictEqual(stopped.body.hitBreakpointIds, [id]);
+    assert.strictEqual((await frame0()).line, lineOf(hello, 'again:'));
+
+    // As an editor does with the breakpoint it was told of: adds it to the
+    // file's list.  It stays the one breakpoint, with no more events.
+    const doneLine = lineOf(hello, 'done:');
+    const set = await client.setBreakpointsRequest({ source: { path: hello },
+      breakpoints: [{ line: lineOf(hello, 'again:') }, { line: doneLine }] });
+    const [again, done] = set.body.breakpoints;
+    assert.strictEqual(again.id, id);
+    await client.threadsRequest();
+    assert.deepStrictEqual(told.map((b) => b.reason), ['new']);
+
+    told.length = 0;
+    await client.evaluateRequest({ expression: 'B -', context: 'repl' });
+    await client.threadsRequest();
+    assert.deepStrictEqual(told.map((b) => [b.reason, b.breakpoint.id]).sort(), [['removed', id], ['removed', done.id]].sort());
+  });
+
+  it('tells of the breakpoints the launch\'s command files set', async () => {
+    const args = demoLaunch('asm', { stopOnEntry: true });
+    fs.writeFileSync(path.join(args.cwd, 'breaks.cmd'), 'B done\n');
+    args.commandFiles = [...args.commandFiles, 'breaks.cmd'];
+    const hello = path.join(args.cwd, 'hello.asm');
+    const made = client.waitForEvent('breakpoint');
+    await launchTo(args, 'entry', { path: hello, line: lineOf(hello, 'start:') });
+    assert.strictEqual((await made).body.reason, 'new');
+    assert.strictEqual((await made).body.breakpoint.line, lineOf(hello, 'done:'));
   });
 
   it('answers arguments of the wrong type with an error and stays up', async () => {
