@@ -1,8 +1,8 @@
 // Exchanges per second moving 64 KB through ReadTargetMemory and
 // WriteTargetMemory to qxemu, against a baseline that performs the same
 // request/reply exchanges with plain write, poll and read on the same pty
-// to the same qxemu.  The ratio (link time / raw time) is printed at the
-// end.
+// to the same qxemu, the two taking turns.  The ratio (link time / raw
+// time) is printed at the end.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -85,13 +85,8 @@ struct RawSide {
   int fd = -1;
 };
 
-std::map<std::string, double> g_seconds;  // per-iteration real time by name
-
-void Record(benchmark::State& state, const char* name, double seconds, int exchanges) {
-  state.counters["exchanges/s"] =
-      benchmark::Counter(static_cast<double>(exchanges), benchmark::Counter::kIsIterationInvariantRate);
-  g_seconds[name] = seconds / static_cast<double>(state.iterations());
-}
+std::vector<std::uint8_t> g_memory(kTotal);
+std::map<std::string, double> g_ratio;  // link time over raw time, by benchmark
 
 template <typename F>
 double Timed(F&& f) {
@@ -100,74 +95,74 @@ double Timed(F&& f) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-std::vector<std::uint8_t> g_memory(kTotal);
-
-void BM_LinkRead64K(benchmark::State& state) {
-  static LinkSide side;
-  double total = 0;
-  for (auto _ : state)
-    total += Timed([&] {
-      side.d->link().ForgetMemory();  // every read goes to the board
-      if (side.d->link().ReadTargetMemory(g_memory.data(), kTotal, {0, 0}) != 0)
-        state.SkipWithError("read failed");
-    });
-  Record(state, "read.link", total, kTotal / kBufferSize);
+// Link and baseline alternate within every iteration, each going first in
+// turn, so both meet the same machine at the same moment: the ratio of
+// their sums is the figure.
+template <typename Link, typename Raw>
+void Alternating(benchmark::State& state, const char* name, int exchanges, Link&& link, Raw&& raw) {
+  double linkTotal = 0, rawTotal = 0;
+  bool linkFirst = false;
+  for (auto _ : state) {
+    if (linkFirst) linkTotal += Timed(link);
+    rawTotal += Timed(raw);
+    if (!linkFirst) linkTotal += Timed(link);
+    linkFirst = !linkFirst;
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["link exchanges/s"] = exchanges * n / linkTotal;
+  state.counters["raw exchanges/s"] = exchanges * n / rawTotal;
+  g_ratio[name] = linkTotal / rawTotal;
 }
 
-void BM_RawRead64K(benchmark::State& state) {
-  static RawSide side;
-  double total = 0;
+void BM_Read64K(benchmark::State& state) {
+  static LinkSide link;
+  static RawSide raw;
   std::uint8_t reply[260];
-  for (auto _ : state)
-    total += Timed([&] {
-      for (unsigned offset = 0; offset < kTotal; offset += kBufferSize) {
-        std::uint8_t request[4] = {0, static_cast<std::uint8_t>(offset),
-                                   static_cast<std::uint8_t>(offset >> 8), kBufferSize};
-        if (side.Exchange(0xFE, request, 4, reply) != kBufferSize) state.SkipWithError("raw read");
-        std::memcpy(g_memory.data() + offset, reply + 2, kBufferSize);
-      }
-    });
-  Record(state, "read.raw", total, kTotal / kBufferSize);
+  Alternating(
+      state, "read", kTotal / kBufferSize,
+      [&] {
+        link.d->link().ForgetMemory();  // every read goes to the board
+        if (link.d->link().ReadTargetMemory(g_memory.data(), kTotal, {0, 0}) != 0)
+          state.SkipWithError("read failed");
+      },
+      [&] {
+        for (unsigned offset = 0; offset < kTotal; offset += kBufferSize) {
+          std::uint8_t request[4] = {0, static_cast<std::uint8_t>(offset),
+                                     static_cast<std::uint8_t>(offset >> 8), kBufferSize};
+          if (raw.Exchange(0xFE, request, 4, reply) != kBufferSize) state.SkipWithError("raw read");
+          std::memcpy(g_memory.data() + offset, reply + 2, kBufferSize);
+        }
+      });
 }
 
 constexpr int kWriteChunk = kBufferSize - 3;
 constexpr int kWriteExchanges = (kTotal + kWriteChunk - 1) / kWriteChunk;
 
-void BM_LinkWrite64K(benchmark::State& state) {
-  static LinkSide side;
-  double total = 0;
-  for (auto _ : state)
-    total += Timed([&] {
-      if (side.d->link().WriteTargetMemory(g_memory.data(), kTotal, {0, 0}) != 0)
-        state.SkipWithError("write failed");
-    });
-  Record(state, "write.link", total, kWriteExchanges);
-}
-
-void BM_RawWrite64K(benchmark::State& state) {
-  static RawSide side;
-  double total = 0;
+void BM_Write64K(benchmark::State& state) {
+  static LinkSide link;
+  static RawSide raw;
   std::uint8_t request[260], reply[260];
-  for (auto _ : state)
-    total += Timed([&] {
-      for (unsigned offset = 0; offset < kTotal; offset += kWriteChunk) {
-        const int n = static_cast<int>(std::min<unsigned>(kWriteChunk, kTotal - offset));
-        request[0] = 0;
-        request[1] = static_cast<std::uint8_t>(offset);
-        request[2] = static_cast<std::uint8_t>(offset >> 8);
-        std::memcpy(request + 3, g_memory.data() + offset, static_cast<std::size_t>(n));
-        if (side.Exchange(0xFD, request, n + 3, reply) != 1 || reply[2] != 0)
-          state.SkipWithError("raw write");
-      }
-    });
-  Record(state, "write.raw", total, kWriteExchanges);
+  Alternating(
+      state, "write", kWriteExchanges,
+      [&] {
+        if (link.d->link().WriteTargetMemory(g_memory.data(), kTotal, {0, 0}) != 0)
+          state.SkipWithError("write failed");
+      },
+      [&] {
+        for (unsigned offset = 0; offset < kTotal; offset += kWriteChunk) {
+          const int n = static_cast<int>(std::min<unsigned>(kWriteChunk, kTotal - offset));
+          request[0] = 0;
+          request[1] = static_cast<std::uint8_t>(offset);
+          request[2] = static_cast<std::uint8_t>(offset >> 8);
+          std::memcpy(request + 3, g_memory.data() + offset, static_cast<std::size_t>(n));
+          if (raw.Exchange(0xFD, request, n + 3, reply) != 1 || reply[2] != 0)
+            state.SkipWithError("raw write");
+        }
+      });
 }
 
-// Link and baseline alternate so both see the same machine load.
-BENCHMARK(BM_RawRead64K)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
-BENCHMARK(BM_LinkRead64K)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
-BENCHMARK(BM_RawWrite64K)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
-BENCHMARK(BM_LinkWrite64K)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
+BENCHMARK(BM_Read64K)->Unit(benchmark::kMillisecond)->MinTime(4)->UseRealTime();
+BENCHMARK(BM_Write64K)->Unit(benchmark::kMillisecond)->MinTime(4)->UseRealTime();
 
 }  // namespace
 }  // namespace quarx
@@ -176,11 +171,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  auto& s = quarx::g_seconds;
-  for (const char* what : {"read", "write"}) {
-    const std::string link = std::string(what) + ".link", raw = std::string(what) + ".raw";
-    if (s.count(link) && s.count(raw) && s[raw] > 0)
-      std::printf("%s ratio (link / raw): %.3f  (target at most 1.2)\n", what, s[link] / s[raw]);
-  }
+  for (const auto& [what, ratio] : quarx::g_ratio)
+    std::printf("%s ratio (link / raw): %.3f  (target at most 1.2)\n", what.c_str(), ratio);
   return 0;
 }
