@@ -31,7 +31,7 @@ bool SameKeyword(const char* keyword, const char* token, int length) {
   return true;
 }
 
-bool NoFileArgument(const char* args) {
+bool OnlyBlanks(const char* args) {
   for (; *args != '\0'; ++args)
     if (std::strchr(" \t\r\n", *args) == nullptr) return false;
   return true;

@@ -32,8 +32,10 @@ inline bool AtLineEnd(const char* cursor) {
   return *cursor == '\0' || *cursor == '\r' || *cursor == '\n';
 }
 
-// True when args hold nothing but blanks and a line end.
-bool NoFileArgument(const char* args);
+// True when args hold nothing but blanks and line ends.
+bool OnlyBlanks(const char* args);
+// The same, where a file name could follow.
+inline bool NoFileArgument(const char* args) { return OnlyBlanks(args); }
 
 // Takes the next token as a file name and opens it with mode ("r" or "w").
 Status OpenFileArgument(std::string& name, const char*& cursor, const char* mode,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "base/tokens.h"
 #include "commands/session.h"
 #include "engine/console_capture.h"
 #include "engine/nexpr.h"
@@ -15,11 +16,6 @@ namespace {
 
 Status NoScreen(const char* keyword) {
   return Status::Text(std::string(keyword) + " needs the screen: there is none in batch mode");
-}
-
-bool AtEnd(const char* args) {
-  while (*args == ' ' || *args == '\t' || *args == '\r' || *args == '\n') ++args;
-  return *args == '\0';
 }
 
 }  // namespace
@@ -60,7 +56,7 @@ Status BatchFrontEnd::RunScreenCommand(ScreenCommand command, const char* keywor
     case ScreenCommand::kNoView:
       return err::kOk;
     case ScreenCommand::kMode: {
-      if (AtEnd(args)) return err::kOk;
+      if (OnlyBlanks(args)) return err::kOk;
       std::uint16_t mode = 0;
       const char* cursor = args;
       if (Status status = EvalNumber(*session_, cursor, mode); status != err::kOk) return status;

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "base/cancellation.h"
+#include "base/tokens.h"
 #include "batch/batch_output.h"
 #include "commands/session.h"
 #include "engine/disassembler.h"
@@ -10,14 +11,6 @@
 #include "engine/registers.h"
 
 namespace quarx {
-namespace {
-
-bool AtEnd(const char* cursor) {
-  while (*cursor == ' ' || *cursor == '\t' || *cursor == '\r' || *cursor == '\n') ++cursor;
-  return *cursor == '\0';
-}
-
-}  // namespace
 
 // One page from next_, a line each as it is decoded, so a long listing
 // shows as it goes; a row whose decode failed shows its label alone and
@@ -41,9 +34,9 @@ Status BatchListing::Disassemble(Session& d, BatchOutput& out, const char* args)
   const char* cursor = args;
   std::uint16_t count = 0;
   TargetAddress from = continues_ ? next_ : d.regs().CurrentPC;
-  if (!AtEnd(cursor)) {
+  if (!OnlyBlanks(cursor)) {
     if (Status status = EvalAddress(d, cursor, from); status < 0) return status;
-    if (!AtEnd(cursor))
+    if (!OnlyBlanks(cursor))
       if (Status status = EvalNumber(d, cursor, count); status < 0) return status;
   }
   next_ = from;

@@ -15,7 +15,6 @@
 #include "engine/disassembler.h"
 #include "tui/disassembly_row.h"
 #include "engine/registers.h"
-#include "tui/read_ahead.h"
 
 namespace quarx {
 
@@ -76,7 +75,7 @@ void Viewer::ShowCodeAt(TargetAddress& address, int startRow) {
   const bool sourceOnly = ViewMode == kViewSource;
   PageLines shown;
   TargetAddress a = address;
-  if (!sourceOnly) ReadAhead(d_, a, height - startRow);
+  if (!sourceOnly) dis.ReadAhead(a, height - startRow);
   for (int row = startRow; row < height; ++row) {
     int index = -1;
     const bool lineStart = ViewMode != kViewInstructions && sources.FindLineByAddress(a, &index) == 0;

@@ -7,7 +7,6 @@
 #include "commands/commands.h"
 #include "tui/debugger.h"
 #include "tui/disassembly_row.h"
-#include "tui/read_ahead.h"
 #include "tui/termination.h"
 #include "engine/nexpr.h"
 #include "tui/viewer_rows.h"
@@ -37,7 +36,7 @@ class PageWalk {
     rows.ViewHome = rows.ViewAddress;
     current_.swap(previous_);
     composed_ = 0;
-    ReadAhead(d_, rows.ViewAddress, static_cast<int>(current_.size()));
+    d_.dis().ReadAhead(rows.ViewAddress, static_cast<int>(current_.size()));
     Status status = err::kOk;
     for (DisassemblyRow& line : current_) {
       status = d_.dis().ComposeLine(1, rows.ViewAddress, line);
